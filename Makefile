@@ -1,0 +1,35 @@
+# The two commands that do everything on a fresh Debian machine:
+#   make run    set up, build and do the main job
+#   make test   set up, build and run every test, native and under Wine
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+WINDOWS_PRESETS := win32 win64
+ALL_PRESETS := native $(WINDOWS_PRESETS)
+
+.PHONY: setup build dist test bench run clean $(addprefix build-,$(ALL_PRESETS) bench)
+
+setup:
+	@tools/setup.sh
+
+# configure once per tree, then build; the preset names the tree.
+$(addprefix build-,$(ALL_PRESETS) bench): build-%: setup
+	@[ -f build/$*/build.ninja ] || cmake --preset $* >/dev/null
+	cmake --build --preset $* -j $(JOBS)
+
+build: $(addprefix build-,$(ALL_PRESETS))
+
+dist: $(addprefix build-,$(WINDOWS_PRESETS))
+	@mkdir -p dist
+	@for p in $(WINDOWS_PRESETS); do cmake --install build/$$p --prefix dist --strip >/dev/null || exit 1; done
+	@ls -l dist
+
+test: build
+	tools/with-display.sh tools/run-tests.sh $(ALL_PRESETS)
+
+bench: build-bench
+	tools/run-benchmarks.sh build/bench
+
+run: dist
+
+clean:
+	rm -rf build dist out

@@ -1,0 +1,15 @@
+#!/bin/bash
+# Runs every benchmark program the bench tree built.
+# Usage: run-benchmarks.sh BUILD_DIR
+set -eu
+dir="$1"
+shopt -s nullglob
+benches=("$dir"/benchmarks/*_bench)
+if [ ${#benches[@]} -eq 0 ]; then
+    echo "no benchmarks yet"
+    exit 0
+fi
+for b in "${benches[@]}"; do
+    echo "=== $(basename "$b")"
+    "$b"
+done

@@ -1,0 +1,23 @@
+#!/bin/bash
+# Runs the CTest suite of each named preset, all of them even when one
+# fails, and exits non-zero when any did.
+# Usage: run-tests.sh PRESET...
+set -u
+failed=()
+stop_wine() {
+    local prefix="build/$1/wineprefix"
+    [ -d "$prefix" ] && WINEPREFIX="$PWD/$prefix" wineserver -k >/dev/null 2>&1
+    return 0
+}
+for preset in "$@"; do
+    echo "=== tests: $preset"
+    # A server left from an earlier run may hold another display.
+    stop_wine "$preset"
+    ctest --preset "$preset" -j "${JOBS:-$(nproc)}" || failed+=("$preset")
+    stop_wine "$preset"
+done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "FAILED in: ${failed[*]}"
+    exit 1
+fi
+echo "all test suites passed: $*"
