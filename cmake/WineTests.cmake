@@ -19,3 +19,21 @@ function(vel_add_wine_test)
         TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "WINEPREFIX=${VEL_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree=\;mshtml=")
 endfunction()
+
+# vel_add_wine_gtest(NAME name SOURCES ... [LIBS ...] [DEFINITIONS ...])
+# A GoogleTest program cross-built for this toolchain and run under Wine.
+function(vel_add_wine_gtest)
+    cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+    add_executable(${ARG_NAME} ${ARG_SOURCES})
+    target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest_main GTest::gmock ${ARG_LIBS})
+    target_compile_definitions(${ARG_NAME} PRIVATE ${ARG_DEFINITIONS})
+    set(timeout_arg)
+    if(ARG_TIMEOUT)
+        set(timeout_arg TIMEOUT ${ARG_TIMEOUT})
+    endif()
+    vel_add_wine_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} ${timeout_arg})
+endfunction()
+
+# Wine sees the build tree through drive Z:. Tests that load the filter
+# module find it here (the target is defined before the tests directory).
+set(VEL_FILTER_MODULE_WINPATH "Z:$<TARGET_FILE:velutine_module>")
