@@ -1,0 +1,42 @@
+// Building FilterContext at the start of a run from the host's filter record
+// and the parameter block. Portable: no platform call.
+#pragma once
+
+#include <cstdint>
+
+#include "filter_context.h"
+#include "parameter_block.h"
+#include "pi_filter.h"
+
+namespace vel {
+
+// Planes that carry colour for an image mode (CMYK 4, one-channel modes 1, else 3).
+std::int32_t colorChannelsForMode(int imageMode);
+
+// The name the "!M" placeholder shows.
+const char* imageModeName(int imageMode);
+
+// backColor/foreColor as 0xAABBGGRR, keeping only the bytes the mode uses.
+std::uint32_t packModeColor(const ps::FilterColor color, int imageMode);
+
+// background/foreground as 0x00BBGGRR from the high byte of each component.
+std::uint32_t packRGBColor(const ps::RGBColor& color);
+
+// True for the modes whose samples are 16 bits wide.
+inline bool isSixteenBitMode(int imageMode) { return imageMode >= 10 && imageMode <= 15; }
+
+// Header, tables, constants; texts, trailer and persistent area cleared.
+void resetContextForRun(FilterContext& context);
+
+// Seeds the random generator, clears the cells and mirrors every control value.
+void copyControlValues(FilterContext& context, const ParameterBlock& block);
+
+// The host's values (group 8) and the carried parts of the parameter block.
+// `pluginPath` is the module file's full path; its folder goes into text 12.
+void snapshotHost(FilterContext& context, const ps::FilterRecord& record,
+                  const ParameterBlock& block, const char* pluginPath);
+
+// Copies back what the effect may have changed during the run.
+void savePersistentData(const FilterContext& context, ParameterBlock& block);
+
+}  // namespace vel

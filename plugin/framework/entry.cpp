@@ -1,0 +1,83 @@
+// One host call, start to end.
+#include "entry.h"
+
+#include "error_boxes.h"
+#include "fault_guard.h"
+#include "plugin_globals.h"
+#include "plugin_handle.h"
+#include "resource_ids.h"
+#include "selectors.h"
+
+namespace vel {
+
+namespace {
+
+struct EntryCall {
+    ps::int16 selector;
+    void* record;
+    std::intptr_t* data;
+    ps::int16* result;
+};
+
+void dispatchSelector(ps::int16 selector) {
+    switch (selector) {
+    case ps::filterSelectorAbout: DoAbout(); break;
+    case ps::filterSelectorParameters: DoParameters(); break;
+    case ps::filterSelectorPrepare: DoPrepare(); break;
+    case ps::filterSelectorStart: DoStart(); break;
+    case ps::filterSelectorContinue: DoContinue(); break;
+    case ps::filterSelectorFinish: DoFinish(); break;
+    default: setResult(ps::filterBadParameters); break;
+    }
+}
+
+void entryBody(void* argument) {
+    const EntryCall& call = *static_cast<EntryCall*>(argument);
+    auto* stored = static_cast<PluginGlobals*>(pluginHandleData(reinterpret_cast<void*>(*call.data)));
+    if (!stored) {
+        PluginHandleMaster* handle = createPluginHandle(sizeof(PluginGlobals));
+        if (!handle) {
+            *call.result = ps::memFullErr;
+            return;
+        }
+        *call.data = reinterpret_cast<std::intptr_t>(handle);
+        stored = static_cast<PluginGlobals*>(handle->data);
+    }
+
+    PluginGlobals live = *stored;
+    gLive = &live;
+    live.gStuff = static_cast<ps::FilterRecord*>(call.record);
+    live.result = ps::noErr;
+
+    try {
+        dispatchSelector(call.selector);
+    } catch (...) {
+        // No C++ exception may reach the host.
+        showFrameworkError();
+        live.result = 1;
+    }
+    if (live.result == ps::filterBadParameters) {
+        showErrorString(VEL_STRING_INTERFACE_PROBLEM);
+        live.result = 1;
+    }
+
+    *call.result = live.result;
+    *stored = live;
+    gLive = nullptr;
+}
+
+}  // namespace
+
+void runEntry(ps::int16 selector, void* record, std::intptr_t* data, ps::int16* result) {
+    if (!data || !result) return;
+    EntryCall call{selector, record, data, result};
+    if (runGuarded(entryBody, &call) != 0) {
+        gLive = nullptr;
+        showFrameworkError();
+        // The box already told the user; a host that pre-set 0 must not take
+        // the crashed call for a success.
+        *result = 1;
+    }
+}
+
+}  // namespace vel

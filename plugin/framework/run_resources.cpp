@@ -1,0 +1,60 @@
+#include "run_resources.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <mmsystem.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "plugin_globals.h"
+
+namespace vel {
+
+RunResources gRun;
+
+bool hostBuffersUsable(const ps::FilterRecord& record) {
+    const ps::BufferProcs* procs = record.bufferProcs;
+    return procs && procs->allocateProc && procs->lockProc && procs->unlockProc &&
+           procs->freeProc;
+}
+
+void prepareRunResources(const ps::FilterRecord& record) {
+    gRun.useHostBuffers = hostBuffersUsable(record);
+    std::memset(gRun.arrays, 0, sizeof gRun.arrays);
+    std::memset(gRun.gdiObjects, 0, sizeof gRun.gdiObjects);
+}
+
+namespace {
+
+void releaseHostBuffer(ps::BufferID id) {
+    const ps::FilterRecord* record = gStuff();
+    if (!id || !record || !hostBuffersUsable(*record)) return;
+    record->bufferProcs->unlockProc(id);
+    record->bufferProcs->freeProc(id);
+}
+
+}  // namespace
+
+void releaseRunResources() {
+    PlaySoundA(nullptr, nullptr, 0);
+    for (ArraySlot& slot : gRun.arrays) {
+        if (slot.fromHost)
+            releaseHostBuffer(slot.bufferId);
+        else
+            std::free(slot.address);
+        slot = ArraySlot{};
+    }
+    for (NativeHandle& list : gRun.imageLists) {
+        if (list) ImageList_Destroy(static_cast<HIMAGELIST>(list));
+        list = nullptr;
+    }
+    for (NativeHandle& object : gRun.gdiObjects) {
+        if (object) DeleteObject(static_cast<HGDIOBJ>(object));
+        object = nullptr;
+    }
+    releaseHostBuffer(gRun.dialogBuffer);
+    gRun.dialogBuffer = nullptr;
+}
+
+}  // namespace vel

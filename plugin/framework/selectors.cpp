@@ -1,0 +1,160 @@
+// Selector handlers.
+#include "selectors.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "about_box.h"
+#include "context_setup.h"
+#include "error_boxes.h"
+#include "events.h"
+#include "filter_dialog.h"
+#include "module_file.h"
+#include "plugin_globals.h"
+#include "plugin_handle.h"
+#include "resource_ids.h"
+#include "run_resources.h"
+#include "script_parameters.h"
+#include "whole_image_run.h"
+
+namespace vel {
+
+namespace {
+
+SystemColors currentSystemColors() {
+    return {std::uint32_t(GetSysColor(COLOR_BTNFACE)), std::uint32_t(GetSysColor(COLOR_WINDOWTEXT))};
+}
+
+bool resultSet() { return gLive->result != ps::noErr; }
+
+}  // namespace
+
+void ensureParameterBlock() {
+    ps::FilterRecord* record = gStuff();
+    // A handle without our tag is not a block we made (a host that mixed up
+    // its handles, or one from another module): start from the defaults
+    // rather than read foreign bytes as settings.
+    void* data = pluginHandleData(record->parameters);
+    if (!data) {
+        PluginHandleMaster* handle = createPluginHandle(sizeof(ParameterBlock));
+        if (!handle) {
+            gParams = nullptr;
+            setResult(ps::memFullErr);
+            return;
+        }
+        record->parameters = reinterpret_cast<ps::Handle>(handle);
+        data = handle->data;
+        fillParameterDefaults(*static_cast<ParameterBlock*>(data), currentSystemColors());
+    }
+    gParams = static_cast<ParameterBlock*>(data);
+}
+
+void DoAbout() { showAbout(0); }
+
+void DoParameters() {
+    ensureParameterBlock();
+    if (!resultSet()) gParams->queryForParameters = 1;
+}
+
+void DoPrepare() {
+    ensureParameterBlock();
+    if (resultSet()) return;
+    ps::FilterRecord* record = gStuff();
+    traceMessage("DoPrepare:\n gStuff->bufferSpace = %d\n (before setting it to 0)",
+                 int(record->bufferSpace));
+    record->bufferSpace = 0;
+}
+
+void initialiseRun() {
+    const ps::FilterRecord& record = *gStuff();
+    resetContextForRun(gContext);
+    gContext.dialogWindow = nullptr;
+    copyControlValues(gContext, *gParams);
+    snapshotHost(gContext, record, *gParams, modulePath());
+}
+
+void loadControlValues() {
+    copyControlValues(gContext, *gParams);
+    dispatchEvent(EventStart, gContext);
+}
+
+void DoStart() {
+    ensureParameterBlock();
+    if (resultSet()) return;
+    ps::FilterRecord* record = gStuff();
+    traceMessage("DoStart:\n gParams->queryForParameters = %#x", gParams->queryForParameters);
+
+    initialiseRun();
+    prepareRunResources(*record);
+    std::memset(&gScript, 0, sizeof gScript);
+
+    bool showDialog = false;
+    std::int32_t readCount = 0;
+    readScriptParameters(*record, *gParams, gScript, showDialog, readCount);
+    gContext.showDialog = showDialog ? 1 : 0;
+    gContext.scriptedCount = readCount;
+
+    if (showDialog) {
+        bool hostCanPreview = true;
+        if (!record->displayPixels) {
+            showErrorString(VEL_STRING_NO_DISPLAY_PIXELS);
+            hostCanPreview = false;
+        } else if (!record->advanceState) {
+            showErrorString(VEL_STRING_NO_ADVANCE_STATE);
+            hostCanPreview = false;
+        }
+        const int endCode = runFilterDialog(*gLive);
+        if (hostCanPreview && (endCode == IDCANCEL || endCode == -1)) setResult(1);
+        if (resultSet()) {
+            releaseRunResources();
+            return;
+        }
+        gParams->queryForParameters = 0;
+    } else if (readCount > 0) {
+        for (int i = 0; i < kControlCount; ++i) {
+            if (!gScript.recorded[i]) continue;
+            gParams->controls[i].value = gScript.values[i];
+            gContext.ctl[i] = gScript.values[i];
+        }
+    }
+
+    gContext.previewMode = 0;
+    loadControlValues();
+    if (!resultSet()) {
+        if (record->advanceState) {
+            StartWithAdvanceState();
+        } else {
+            showErrorString(VEL_STRING_NO_ADVANCE_STATE);
+            DoInitialRect();
+        }
+    }
+    if (resultSet()) {
+        releaseRunResources();
+        return;
+    }
+    dispatchEvent(EventFinish, gContext);
+    savePersistentData(gContext, *gParams);
+}
+
+void DoContinue() {
+    traceMessage("DoContinue:\n Didn't expect to come here!");
+    ps::FilterRecord* record = gStuff();
+    if (record->abortProc && record->abortProc()) {
+        setResult(1);
+        return;
+    }
+    if (record->advanceState || !DoNextRect()) {
+        // Empty rectangles end the host's loop.
+        record->inRect = ps::Rect16{};
+        record->outRect = ps::Rect16{};
+    }
+}
+
+void DoFinish() {
+    traceMessage("DoFinish:\n Nothing much to do!");
+    writeScriptParameters(*gStuff(), gScript);
+    releaseRunResources();
+}
+
+}  // namespace vel
