@@ -1,0 +1,53 @@
+// Answers the message boxes a test causes, so that no box can leave a test
+// waiting for a click: a helper thread finds each box of this process,
+// records its caption and text, and presses a button.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vel::test {
+
+struct SeenBox {
+    std::string caption;
+    std::string text;
+};
+
+class MessageBoxResponder {
+public:
+    // `button` is the command id pressed in every box (IDOK, IDCANCEL, ...).
+    explicit MessageBoxResponder(int button = IDOK);
+    ~MessageBoxResponder();
+    MessageBoxResponder(const MessageBoxResponder&) = delete;
+    MessageBoxResponder& operator=(const MessageBoxResponder&) = delete;
+
+    std::vector<SeenBox> seen() const;
+    void clear();
+
+private:
+    void watch();
+    void answer(HWND box);
+
+    int button_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<SeenBox> seen_;
+    std::set<HWND> answered_;
+    std::thread thread_;
+};
+
+// The text of a window, ANSI.
+std::string windowText(HWND window);
+
+// A visible top-level dialog of this process that `accept` likes, waited for
+// up to `timeoutMs`; null when none came.
+HWND waitForDialog(const std::function<bool(HWND)>& accept, int timeoutMs);
+
+}  // namespace vel::test
