@@ -57,7 +57,14 @@ __attribute__((noinline)) std::uint32_t runGuarded(GuardedCall call, void* argum
     GuardFrame frame{};
     enter(frame);
     if (__builtin_setjmp(frame.jump) == 0) {
-        call(argument);
+        try {
+            call(argument);
+        } catch (...) {
+            // A C++ exception passes through to a handler further out; the
+            // frame must not stay registered behind it.
+            leave(frame);
+            throw;
+        }
         leave(frame);
         return 0;
     }

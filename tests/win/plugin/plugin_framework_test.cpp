@@ -1,0 +1,162 @@
+// The framework linked straight into the test, with effect handlers of the
+// test's own: faults inside handlers, C++ exceptions, trace boxes and what a
+// Start puts into FilterContext.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "entry.h"
+#include "events.h"
+#include "message_box_responder.h"
+#include "plugin_globals.h"
+#include "test_host.h"
+
+namespace vel::test {
+namespace {
+
+std::function<void(FilterContext&)> gOnStart;
+
+int onStart(FilterContext& context) {
+    if (gOnStart) gOnStart(context);
+    return 1;
+}
+
+const EffectHandlers kHandlers = {nullptr, nullptr, onStart, nullptr, nullptr};
+
+void entry(ps::int16 selector, void* record, std::intptr_t* data, ps::int16* result) {
+    runEntry(selector, record, data, result);
+}
+
+ps::DescriptorKeyID key(const char* digits) {
+    return ps::fourCC(digits[0], digits[1], digits[2], digits[3]);
+}
+
+class Framework : public ::testing::Test {
+protected:
+    void SetUp() override { attachEffect(&kHandlers); }
+    void TearDown() override {
+        gOnStart = nullptr;
+        attachEffect(nullptr);
+    }
+    // A host that already ran Parameters: the next Start asks for the dialog.
+    ps::int16 start() {
+        EXPECT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
+        return host.call(ps::filterSelectorStart, 0);
+    }
+    MessageBoxResponder responder;
+    TestHost host{entry};
+};
+
+TEST_F(Framework, FaultsInsideAHandlerAreDescribedByTheDispatcher) {
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        const char* caption;
+        const char* text;
+        ps::int16 result;
+    };
+    static volatile int zero = 0;
+    const Case cases[] = {
+        {"integer divide by zero", [] { static volatile int x = 7; x = x / zero; },
+         "Error Message", "Integer (zero-)divide error!\n\n", ps::userCanceledErr},
+        {"access violation", [] { *static_cast<volatile int*>(nullptr) = 1; }, "Error Message",
+         "Memory access violation!\n\n", ps::userCanceledErr},
+        {"stack overflow code", [] { RaiseException(0xC00000FD, 0, 0, nullptr); },
+         "Error Message", "Stack overflow!\n\n", ps::userCanceledErr},
+        // An unlisted code goes on to the entry point's guard.
+        {"unlisted code", [] { RaiseException(0xC0001234, 0, 0, nullptr); }, "Error",
+         "Sorry, a framework error occured.", 1},
+        // No C++ exception may reach the host either.
+        {"C++ exception", [] { throw std::runtime_error("handler failed"); }, "Error",
+         "Sorry, a framework error occured.", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gOnStart = [&c](FilterContext&) { c.fault(); };
+        EXPECT_EQ(start(), c.result);
+        const std::vector<SeenBox> seen = responder.seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].caption, c.caption);
+        EXPECT_EQ(seen[0].text, c.text);
+        responder.clear();
+    }
+    // After all that, an ordinary run still works.
+    gOnStart = nullptr;
+    EXPECT_EQ(start(), ps::noErr);
+    EXPECT_TRUE(responder.seen().empty());
+}
+
+TEST_F(Framework, ControlBreakIsHandledWithoutABox) {
+    gOnStart = [](FilterContext&) { RaiseException(0xC000013A, 0, 0, nullptr); };
+    EXPECT_EQ(start(), ps::userCanceledErr);
+    EXPECT_TRUE(responder.seen().empty());
+}
+
+TEST_F(Framework, StartOfACmykImageFillsTheContextForTheEffect) {
+    host.describeImage(ps::plugInModeCMYKColor, 4);
+    FilterContext seen{};
+    gOnStart = [&seen](FilterContext& context) { seen = context; };
+    EXPECT_EQ(start(), ps::noErr);
+    EXPECT_EQ(seen.colorChannels, 4);
+    EXPECT_EQ(seen.backColor, 0x44332211u);
+    EXPECT_EQ(seen.foreColor, 0xD4C3B2A1u);
+    EXPECT_EQ(seen.background, 0x332211u);
+    EXPECT_STREQ(seen.texts[kTextImageMode], "CMYK Color");
+    EXPECT_EQ(seen.planes, 4);
+    EXPECT_EQ(seen.imageWidth, 64);
+    EXPECT_EQ(seen.imageHeight, 48);
+    EXPECT_EQ(seen.previewMode, 0);
+    EXPECT_EQ(seen.showDialog, 1);
+    EXPECT_EQ(seen.marker, 0x7FF7FFFFFFFFFFFF);
+    EXPECT_NE(seen.texts[kTextPluginFolder][0], 0);
+}
+
+TEST_F(Framework, RgbImageMasksTheAlphaByte) {
+    FilterContext seen{};
+    gOnStart = [&seen](FilterContext& context) { seen = context; };
+    EXPECT_EQ(start(), ps::noErr);
+    EXPECT_EQ(seen.colorChannels, 3);
+    EXPECT_EQ(seen.backColor, 0x332211u);
+    EXPECT_STREQ(seen.texts[kTextImageMode], "RGB Color");
+}
+
+TEST_F(Framework, PlayedValueReachesTheEffectWithoutTheDialog) {
+    EXPECT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
+    host.descriptors().play({{key("0007"), 42}}, ps::plugInDialogDontDisplay);
+    std::int32_t control7 = 0, shown = -1, scripted = 0;
+    gOnStart = [&](FilterContext& context) {
+        control7 = context.ctl[7];
+        shown = context.showDialog;
+        scripted = context.scriptedCount;
+    };
+    EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
+    EXPECT_EQ(control7, 42);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(scripted, 1);
+}
+
+TEST_F(Framework, PersistentDataIsKeptAfterTheRun) {
+    gOnStart = [](FilterContext& context) { context.persistentData[100] = 0x5A; };
+    EXPECT_EQ(start(), ps::noErr);
+    EXPECT_EQ(host.parameterBlock()->persistentData[100], 0x5A);
+}
+
+TEST_F(Framework, TraceBoxesFollowTheFlags) {
+    EXPECT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
+    ParameterBlock* block = host.parameterBlock();
+    block->frameworkFlags |= kFlagTrace;
+    EXPECT_EQ(host.call(ps::filterSelectorPrepare), ps::noErr);
+    std::vector<SeenBox> seen = responder.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "Filter trace");
+    EXPECT_EQ(seen[0].text, "DoPrepare:\n gStuff->bufferSpace = 12345\n (before setting it to 0)");
+    responder.clear();
+
+    block->frameworkFlags |= kFlagPreviewDragging;
+    EXPECT_EQ(host.call(ps::filterSelectorPrepare), ps::noErr);
+    EXPECT_TRUE(responder.seen().empty());
+}
+
+}  // namespace
+}  // namespace vel::test

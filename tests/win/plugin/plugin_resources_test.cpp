@@ -1,0 +1,208 @@
+// The module's resources read back from the built file: the property list
+// byte for byte, the terminology's 256 parameters, and every other resource
+// a host or the dialog looks up.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pe_resources.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t kEnglishUS = 1033;
+
+class ModuleResources : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pe::readWholeFile(VEL_FILTER_MODULE, file_)) << VEL_FILTER_MODULE;
+        directory_ = pe::readResources(file_);
+        ASSERT_EQ(directory_.error, "");
+    }
+
+    const pe::Resource* find(const pe::ResourceKey& type, const pe::ResourceKey& name) const {
+        for (const pe::Resource& r : directory_.resources)
+            if (r.type == type && r.name == name) return &r;
+        return nullptr;
+    }
+    Bytes data(const pe::ResourceKey& type, const pe::ResourceKey& name) const {
+        const pe::Resource* r = find(type, name);
+        return r ? Bytes(r->data.begin(), r->data.end()) : Bytes{};
+    }
+
+    Bytes file_;
+    pe::ResourceDirectory directory_;
+};
+
+// --- Expected property list, written out from its table ---------------------
+
+void add(Bytes& out, std::initializer_list<std::uint8_t> bytes) { out.insert(out.end(), bytes); }
+void add(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
+void addLong(Bytes& out, std::uint32_t v) { add(out, {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}); }
+// A four-character code stored as a little-endian integer: characters reversed.
+void addCode(Bytes& out, const char* code) { add(out, std::string{code[3], code[2], code[1], code[0]}); }
+
+void addProperty(Bytes& out, const char* key, Bytes data) {
+    addCode(out, "8BIM");
+    addCode(out, key);
+    addLong(out, 0);
+    addLong(out, std::uint32_t(data.size()));
+    while (data.size() % 4) data.push_back(0);
+    out.insert(out.end(), data.begin(), data.end());
+}
+
+Bytes padded(std::string text, std::size_t size) {
+    text.resize(size, '\0');
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes expectedPropertyList(const char* entryKey) {
+    Bytes out;
+    add(out, {1, 0, 0, 0, 0, 0, 10, 0, 0, 0});
+    Bytes kind;
+    addCode(kind, "8BFM");
+    addProperty(out, "kind", kind);
+    addProperty(out, "name", padded("\x0DVelutine 2...", 16));
+    addProperty(out, "catg", padded("\x0E" "corvanthelmist", 16));
+    addProperty(out, "vers", {0x00, 0x00, 0x04, 0x00});
+    addProperty(out, entryKey, padded("ENTRYPOINT", 12));
+    addProperty(out, "mode", {0x5A, 0, 0, 0});
+    Bytes terminology;
+    addLong(terminology, 0);
+    addCode(terminology, "Velu");
+    addCode(terminology, "Velu");
+    add(terminology, {0x80, 0x3E});  // 16000
+    add(terminology, std::string("corvanthelmist Velutine 2"));
+    terminology.resize(44, 0);
+    addProperty(out, "hstm", terminology);
+    addProperty(out, "flly", {0x80, 0, 0, 0});
+    const std::string enable = "in (PSHOP_ImageMode, RGBMode, RGB48Mode, GrayScaleMode," +
+                               std::string(13, ' ') +
+                               "Gray16Mode, CMYKMode, CMYK64Mode, LabMode, Lab48Mode)";
+    EXPECT_EQ(enable.size(), 121u);
+    addProperty(out, "enbl", padded(enable, 124));
+    addProperty(out, "fici", {1, 1, 1, 0, 1, 1, 1, 0, 10, 1, 1, 0, 10, 1, 3, 0,
+                              10, 1, 3, 0, 10, 1, 1, 0, 10, 1, 1, 0});
+    return out;
+}
+
+TEST_F(ModuleResources, PropertyListMatchesItsTableByteForByte) {
+    const pe::Resource* pipl = find(pe::ResourceKey::named(u"PIPL"), pe::ResourceKey::number(16000));
+    ASSERT_NE(pipl, nullptr);
+    EXPECT_EQ(pipl->language, kEnglishUS);
+    EXPECT_EQ(data(pipl->type, pipl->name), expectedPropertyList(VEL_ENTRY_KEY));
+}
+
+// --- Terminology, parsed ------------------------------------------------------
+
+class Reader {
+public:
+    explicit Reader(const Bytes& bytes) : bytes_(bytes) {}
+    std::uint16_t word() {
+        const std::uint16_t v = std::uint16_t(at(0) | at(1) << 8);
+        pos_ += 2;
+        return v;
+    }
+    std::string code() {
+        std::string c{char(at(3)), char(at(2)), char(at(1)), char(at(0))};
+        pos_ += 4;
+        return c;
+    }
+    std::string text() {
+        const std::size_t length = at(0);
+        std::string t;
+        for (std::size_t i = 0; i < length; ++i) t += char(at(1 + i));
+        pos_ += 1 + length;
+        return t;
+    }
+    void align() { pos_ += pos_ % 2; }
+    std::size_t position() const { return pos_; }
+
+private:
+    std::uint8_t at(std::size_t offset) const {
+        return pos_ + offset < bytes_.size() ? bytes_[pos_ + offset] : 0xEE;
+    }
+    const Bytes& bytes_;
+    std::size_t pos_ = 0;
+};
+
+TEST_F(ModuleResources, TerminologyNamesTheEventAndItsTwoHundredFiftySixIntegers) {
+    const Bytes aete = data(pe::ResourceKey::named(u"AETE"), pe::ResourceKey::number(16000));
+    ASSERT_FALSE(aete.empty());
+    Reader r(aete);
+    EXPECT_EQ(r.word(), 1);
+    EXPECT_EQ(r.word(), 0x0001);  // version 1.0: major byte 1, minor byte 0
+    EXPECT_EQ(r.word(), 0);       // language
+    EXPECT_EQ(r.word(), 0);       // script
+    EXPECT_EQ(r.word(), 1);       // one suite
+    EXPECT_EQ(r.text(), "corvanthelmist");
+    EXPECT_EQ(r.text(), "Velutine 2");
+    r.align();
+    EXPECT_EQ(r.code(), "Velu");
+    EXPECT_EQ(r.word(), 1);
+    EXPECT_EQ(r.word(), 1);
+    EXPECT_EQ(r.word(), 1);  // one event
+    EXPECT_EQ(r.text(), "Velutine 2");
+    EXPECT_EQ(r.text(), "Velutine 2 Photoshop Plugin");
+    r.align();
+    EXPECT_EQ(r.code(), "Velu");
+    EXPECT_EQ(r.code(), "Velu");
+    EXPECT_EQ(r.code(), "null");
+    EXPECT_EQ(r.text(), "");
+    r.align();
+    EXPECT_EQ(r.word(), 0);
+    EXPECT_EQ(r.code(), "#ImR");
+    EXPECT_EQ(r.text(), "");
+    r.align();
+    EXPECT_EQ(r.word(), 0xB000);
+    ASSERT_EQ(r.word(), 256);
+    for (int i = 0; i < 256; ++i) {
+        char name[8], key[8];
+        std::snprintf(name, sizeof name, "ctl%03d", i);
+        std::snprintf(key, sizeof key, "%04d", i);
+        EXPECT_EQ(r.text(), name);
+        r.align();
+        EXPECT_EQ(r.code(), key);
+        EXPECT_EQ(r.code(), "long");
+        EXPECT_EQ(r.text(), "");
+        r.align();
+        EXPECT_EQ(r.word(), 0) << name;
+    }
+    EXPECT_EQ(r.word(), 0);  // classes
+    EXPECT_EQ(r.word(), 0);  // comparison operators
+    EXPECT_EQ(r.word(), 0);  // enumerations
+    EXPECT_EQ(r.position(), aete.size());
+}
+
+// --- Everything else a host or the dialog looks up ---------------------------
+
+constexpr std::uint16_t kCursor = 1, kBitmap = 2, kDialog = 5, kStrings = 6, kCursorGroup = 12,
+                        kVersion = 16, kManifest = 24;
+
+TEST_F(ModuleResources, DialogsStringsPicturesCursorsManifestAndVersionArePresent) {
+    using pe::ResourceKey;
+    EXPECT_NE(find(ResourceKey::number(kDialog), ResourceKey::named(u"ABOUT")), nullptr);
+    EXPECT_NE(find(ResourceKey::number(kDialog), ResourceKey::named(u"FILTERPARAM")), nullptr);
+    EXPECT_NE(find(ResourceKey::number(kBitmap), ResourceKey::number(134)), nullptr);
+    for (const char16_t* name :
+         {u"BACKGROUND200-BLUEORIGINAL.BMP", u"BACKGROUND200-GREYALT.BMP", u"BUTTONMENU_SIMPLE2.BMP",
+          u"BUTTONMENU_SIMPLE3.BMP", u"NEWGREYURLOFF.BMP", u"NEWGREYURLON.BMP", u"NEWURLOFF.BMP",
+          u"NEWURLON.BMP", u"TITLEOFF.BMP", u"PROGRESS0.BMP", u"PROGRESS02.BMP", u"PROGRESS20.BMP",
+          u"PROGRESS40.BMP", u"PROGRESS60.BMP", u"PROGRESS80.BMP", u"PROGRESS100.BMP"})
+        EXPECT_NE(find(ResourceKey::number(kBitmap), ResourceKey::named(name)), nullptr);
+    for (std::uint16_t id = 1; id <= 11; ++id)
+        EXPECT_NE(find(ResourceKey::number(kCursor), ResourceKey::number(id)), nullptr) << id;
+    for (std::uint16_t id = 103; id <= 113; ++id)
+        EXPECT_NE(find(ResourceKey::number(kCursorGroup), ResourceKey::number(id)), nullptr) << id;
+    // String blocks hold 16 strings each: ids 1-4, 16500-16502, 16990-16999.
+    for (std::uint16_t block : {1, 1032, 1062, 1063})
+        EXPECT_NE(find(ResourceKey::number(kStrings), ResourceKey::number(block)), nullptr) << block;
+    EXPECT_NE(find(ResourceKey::number(kManifest), ResourceKey::number(2)), nullptr);
+    EXPECT_NE(find(ResourceKey::number(kVersion), ResourceKey::number(1)), nullptr);
+    for (const pe::Resource& r : directory_.resources) EXPECT_EQ(r.language, kEnglishUS);
+}
+
+}  // namespace
