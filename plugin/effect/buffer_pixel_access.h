@@ -1,0 +1,40 @@
+// The pixel accessors over plain memory: the framework's accessor rules
+// (clamped reads, clamped and bounded writes) on an ImageBuffers description.
+// Tests and benchmarks drive the reference through it.
+#pragma once
+
+#include "effect_run.h"
+#include "image_buffers.h"
+#include "pixel_access.h"
+
+namespace vel::effect {
+
+class BufferPixelAccess final : public PixelAccess {
+public:
+    BufferPixelAccess(const ImageFormat& format, const TileGeometry& tile, ImageBuffers& buffers);
+
+    int readSource(int x, int y, int z) override;
+    int readOutput(int x, int y, int z) override;
+    int writeOutput(int x, int y, int z, int v) override;
+    int readScratch(int x, int y, int z) override;
+    int writeScratch(int x, int y, int z, int v) override;
+    bool hasScratch() const override { return buffers_.scratch != nullptr; }
+    void attachScratch(void* memory) override { buffers_.scratch = memory; }
+
+    // Accesses to an absent scratch image, which the framework would report.
+    int missingScratchAccesses() const { return missingScratchAccesses_; }
+
+private:
+    int load(const void* base, std::ptrdiff_t sampleIndex) const;
+    void store(void* base, std::ptrdiff_t sampleIndex, int v) const;
+    int sampleAt(const SampleGrid& grid, int dx, int dy, int z) const;
+
+    ImageFormat format_;
+    TileGeometry tile_;
+    ImageBuffers& buffers_;
+    int sampleMax_;
+    bool wide_;
+    int missingScratchAccesses_ = 0;
+};
+
+}  // namespace vel::effect

@@ -1,0 +1,67 @@
+// EventProcess: the steps in their order, on the fast path or the reference.
+#include "effect_process.h"
+
+#include "blur_coefficients.h"
+#include "buffer_pixel_access.h"
+#include "fast_blur.h"
+#include "fast_pixel_steps.h"
+#include "image_modes.h"
+#include "reference_effect.h"
+
+namespace vel::effect {
+namespace {
+
+int runReferenceOnBuffers(const EffectRun& run, ImageBuffers& buffers, EffectServices& services) {
+    BufferPixelAccess pixels(run.format, run.tile, buffers);
+    return runReferenceEffect(run, pixels, services);
+}
+
+}  // namespace
+
+int processEffect(const EffectRun& run, ImageBuffers& buffers, EffectServices& services,
+                  EffectPath path) {
+    // A tile whose planes cannot hold the colour channels gains nothing from
+    // the fast path; the reference handles it by the accessors' rules.
+    if (path == EffectPath::reference || run.format.planes < run.format.colorChannels)
+        return runReferenceOnBuffers(run, buffers, services);
+
+    const int M = sampleMaxForMode(run.format.imageMode);
+    if (M == 0) {
+        services.showUnsupportedMode(kUnsupportedModeCaption, kUnsupportedModeText);
+        return kEffectDone;
+    }
+    services.showProgressPicture("progress02.bmp");
+    if (!tileIsUsable(run)) return kEffectDone;
+    if (run.settings.opacity == 0) return kEffectDone;
+    if (run.previewMode && run.settings.preview == 0) return kEffectDone;
+    if (!buffers.scratch) {
+        buffers.scratch = services.requestScratchImage();
+        if (!buffers.scratch) return kEffectDone;
+    }
+
+    const int cc = run.format.colorChannels;
+    const bool hasAlpha = run.format.planes > cc;
+    FastBlurJob job{&run, &buffers,
+                    makeBlurCoefficients(run.settings.radius, run.previewMode, run.zoom), M,
+                    hasAlpha ? cc + 1 : run.format.planes};
+
+    FastBlur blur(job);
+    // Without memory for its line buffers the fast path cannot run; the
+    // reference needs none and nothing has been touched yet.
+    if (!blur.ready()) return runReferenceOnBuffers(run, buffers, services);
+
+    services.sleepMilliseconds(1);
+    if (hasAlpha) fastPremultiply(run, buffers, services);
+    blur.run(services);
+    services.showProgressPicture("progress20.bmp");
+    if (hasAlpha) fastDivideTransparency(run, buffers, services);
+    services.showProgressPicture("progress60.bmp");
+    fastApplyStyle(run, buffers, services);
+    services.showProgressPicture("progress80.bmp");
+    fastMixByOpacity(run, buffers, services);
+    services.showProgressPicture("progress100.bmp");
+    services.sleepMilliseconds(100);
+    return kEffectDone;
+}
+
+}  // namespace vel::effect

@@ -1,0 +1,40 @@
+// The blur of one run on the request's memory directly: several lines at a
+// time in SIMD lanes, each line stepping through exactly the operations of
+// the reference (same order, same truncation and clamping on every store, the
+// same progress calls and cancel points), so the output is bit-identical.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "blur_coefficients.h"
+#include "effect_run.h"
+#include "effect_services.h"
+#include "image_buffers.h"
+
+namespace vel::effect {
+
+struct FastBlurJob {
+    const EffectRun* run;
+    const ImageBuffers* buffers;
+    BlurCoefficients coefficients;
+    int sampleMax;  // the mode's; scratch stores clamp to it
+    int channels;   // channels 0 .. channels - 1 are blurred
+};
+
+// Blurs the channels in place in the output, with scratch image 1 as the
+// intermediate. Its line buffers are taken at construction, before any pixel
+// changes, so a caller can still choose another path when they are missing.
+class FastBlur {
+public:
+    explicit FastBlur(const FastBlurJob& job);
+    bool ready() const { return sLanes_ && tLanes_; }
+    void run(EffectServices& services);
+
+private:
+    FastBlurJob job_;
+    std::unique_ptr<std::int32_t[]> sLanes_;
+    std::unique_ptr<std::int32_t[]> tLanes_;
+};
+
+}  // namespace vel::effect

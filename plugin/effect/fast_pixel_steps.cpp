@@ -1,0 +1,181 @@
+// Premultiplication, division, style and opacity row by row on memory.
+// Each step is templated on the sample type and its maximum, so divisions by
+// the maximum become multiplications and the style's switch is decided once
+// per call rather than per sample.
+#include "fast_pixel_steps.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "image_modes.h"
+#include "style_blend.h"
+
+namespace vel::effect {
+namespace {
+
+template <typename Sample>
+Sample* rowOf(const SampleGrid& g, int dy) {
+    return reinterpret_cast<Sample*>(static_cast<char*>(g.tileOrigin) + dy * g.rowBytes);
+}
+
+// Row progress of the per-pixel steps, as the reference reports it.
+void rowProgress(const EffectRun& run, EffectServices& svc, int y, int sixth) {
+    const TileGeometry& t = run.tile;
+    if (run.previewMode)
+        svc.reportProgress(y - t.yStart, t.yEnd - t.yStart);
+    else
+        svc.reportProgress(y + sixth * t.bufferHeight, 6 * t.bufferHeight);
+}
+
+template <typename Int>
+Int clampTo(Int v, int limit) {
+    return v < 0 ? 0 : (v > limit ? static_cast<Int>(limit) : v);
+}
+
+template <typename Sample, std::uint32_t M>
+void premultiply(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
+    const TileGeometry& t = run.tile;
+    const int cc = run.format.colorChannels;
+    const int stride = b.output.pixelStride;
+    const std::uint32_t limit = static_cast<std::uint32_t>(b.outputMax);
+    for (int y = t.yStart; y < t.yEnd; ++y) {
+        rowProgress(run, svc, y, 0);
+        Sample* px = rowOf<Sample>(b.output, y - t.yStart);
+        for (int x = t.xStart; x < t.xEnd; ++x, px += stride) {
+            const std::uint32_t A = px[cc];
+            for (int c = 0; c < cc; ++c)
+                px[c] = static_cast<Sample>(std::min<std::uint32_t>(px[c] * A / M, limit));
+        }
+    }
+}
+
+template <typename Sample, std::uint32_t M>
+void divideTransparency(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
+    const TileGeometry& t = run.tile;
+    const int cc = run.format.colorChannels;
+    const int stride = b.output.pixelStride;
+    const std::uint32_t limit = static_cast<std::uint32_t>(b.outputMax);
+    svc.sleepMilliseconds(1);
+    for (int y = t.yStart; y < t.yEnd; ++y) {
+        rowProgress(run, svc, y, 3);
+        Sample* px = rowOf<Sample>(b.output, y - t.yStart);
+        for (int x = t.xStart; x < t.xEnd; ++x, px += stride) {
+            const std::uint32_t A = px[cc] == 0 ? 1u : px[cc];
+            for (int c = 0; c < cc; ++c)
+                px[c] = static_cast<Sample>(std::min<std::uint32_t>(px[c] * M / A, limit));
+        }
+    }
+}
+
+// 8-bit samples keep every product far below 2^31; 16-bit ones may not when
+// a host hands in samples above the 16-bit maximum.
+template <typename Sample>
+using ArithmeticOf = std::conditional_t<sizeof(Sample) == 1, std::int32_t, std::int64_t>;
+
+template <typename Sample, int M, int TheStyle>
+void styleRows(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
+    using Int = ArithmeticOf<Sample>;
+    const TileGeometry& t = run.tile;
+    const int cc = run.format.colorChannels;
+    const bool hasAlpha = run.format.planes > cc;
+    const bool lab = isLabMode(run.format.imageMode);
+    const int channels = hasAlpha ? cc + 1 : cc;
+    const int outStride = b.output.pixelStride;
+    const int srcStride = b.source.pixelStride;
+    for (int y = t.yStart; y < t.yEnd; ++y) {
+        rowProgress(run, svc, y, 4);
+        Sample* o = rowOf<Sample>(b.output, y - t.yStart);
+        const Sample* s = rowOf<Sample>(b.source, y - t.yStart);
+        for (int x = t.xStart; x < t.xEnd; ++x, o += outStride, s += srcStride) {
+            const Int A = hasAlpha ? o[cc] : 0;
+            const Int Sa = hasAlpha ? s[cc] : 0;
+            for (int c = 0; c < channels; ++c) {
+                const ChannelRole role{hasAlpha, hasAlpha && c == cc, lab && c != 0};
+                Int v = styledSample<Int>(TheStyle, role, s[c], o[c], A, Sa, M);
+                o[c] = static_cast<Sample>(clampTo<Int>(v, b.outputMax));
+            }
+        }
+    }
+}
+
+template <typename Sample, int M>
+void applyStyle(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
+    switch (run.settings.style) {
+        case kNormalBlur: return styleRows<Sample, M, kNormalBlur>(run, b, svc);
+        case kAlphaBlur: return styleRows<Sample, M, kAlphaBlur>(run, b, svc);
+        case kSketched: return styleRows<Sample, M, kSketched>(run, b, svc);
+        case kGlow: return styleRows<Sample, M, kGlow>(run, b, svc);
+        case kMoody: return styleRows<Sample, M, kMoody>(run, b, svc);
+        case kMisty: return styleRows<Sample, M, kMisty>(run, b, svc);
+        case kSoftFocus: return styleRows<Sample, M, kSoftFocus>(run, b, svc);
+        case kVibrantColor: return styleRows<Sample, M, kVibrantColor>(run, b, svc);
+        case kOverExposed: return styleRows<Sample, M, kOverExposed>(run, b, svc);
+        default: return styleRows<Sample, M, -1>(run, b, svc);
+    }
+}
+
+template <typename Sample, int M, bool Luminosity>
+void opacityRows(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
+    using Int = ArithmeticOf<Sample>;
+    const TileGeometry& t = run.tile;
+    const int cc = run.format.colorChannels;
+    const int channels = run.format.planes > cc ? cc + 1 : cc;
+    const Int opacity = run.settings.opacity;
+    const int outStride = b.output.pixelStride;
+    const int srcStride = b.source.pixelStride;
+    for (int y = t.yStart; y < t.yEnd; ++y) {
+        rowProgress(run, svc, y, 5);
+        Sample* o = rowOf<Sample>(b.output, y - t.yStart);
+        const Sample* s = rowOf<Sample>(b.source, y - t.yStart);
+        for (int x = t.xStart; x < t.xEnd; ++x, o += outStride, s += srcStride) {
+            for (int c = 0; c < channels; ++c) {
+                Int v = mixedByOpacity<Int>(s[c], o[c], opacity, Luminosity, M);
+                o[c] = static_cast<Sample>(clampTo<Int>(v, b.outputMax));
+            }
+        }
+    }
+}
+
+bool wide(const EffectRun& run) { return bytesPerSampleForMode(run.format.imageMode) == 2; }
+
+}  // namespace
+
+void fastPremultiply(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc) {
+    if (wide(run))
+        premultiply<std::uint16_t, kSampleMax16>(run, buffers, svc);
+    else
+        premultiply<std::uint8_t, kSampleMax8>(run, buffers, svc);
+}
+
+void fastDivideTransparency(const EffectRun& run, const ImageBuffers& buffers,
+                            EffectServices& svc) {
+    if (wide(run))
+        divideTransparency<std::uint16_t, kSampleMax16>(run, buffers, svc);
+    else
+        divideTransparency<std::uint8_t, kSampleMax8>(run, buffers, svc);
+}
+
+void fastApplyStyle(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc) {
+    svc.sleepMilliseconds(1);
+    if (wide(run))
+        applyStyle<std::uint16_t, kSampleMax16>(run, buffers, svc);
+    else
+        applyStyle<std::uint8_t, kSampleMax8>(run, buffers, svc);
+}
+
+void fastMixByOpacity(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc) {
+    const bool lum = run.settings.luminosity != 0;
+    if (wide(run)) {
+        if (lum)
+            opacityRows<std::uint16_t, kSampleMax16, true>(run, buffers, svc);
+        else
+            opacityRows<std::uint16_t, kSampleMax16, false>(run, buffers, svc);
+    } else {
+        if (lum)
+            opacityRows<std::uint8_t, kSampleMax8, true>(run, buffers, svc);
+        else
+            opacityRows<std::uint8_t, kSampleMax8, false>(run, buffers, svc);
+    }
+}
+
+}  // namespace vel::effect
