@@ -48,6 +48,11 @@ void entryBody(void* argument) {
     gLive = &live;
     live.gStuff = static_cast<ps::FilterRecord*>(call.record);
     live.result = ps::noErr;
+    // The block of an earlier call may have been freed by the host since;
+    // only this call's record says where it is now.
+    gParams = call.selector == ps::filterSelectorAbout || !live.gStuff
+                  ? nullptr
+                  : static_cast<ParameterBlock*>(pluginHandleData(live.gStuff->parameters));
 
     try {
         dispatchSelector(call.selector);

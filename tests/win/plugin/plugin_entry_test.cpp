@@ -148,6 +148,19 @@ TEST_F(PluginEntry, HostSignatureZeroWithDontDisplayShowsTheDialog) {
     EXPECT_EQ(boxTexts(), std::vector<std::string>{kNeedsDisplayPixels});
 }
 
+TEST_F(PluginEntry, ContinueEndsTheHostsLoopOrReportsACancel) {
+    ASSERT_EQ(host.call(ps::filterSelectorPrepare), ps::noErr);
+    host.record().inRect = {1, 2, 3, 4};
+    host.record().outRect = {5, 6, 7, 8};
+    EXPECT_EQ(host.call(ps::filterSelectorContinue), ps::noErr);
+    EXPECT_EQ(host.record().inRect.bottom, 0);
+    EXPECT_EQ(host.record().outRect.right, 0);
+
+    host.abortAnswer = true;
+    EXPECT_EQ(host.call(ps::filterSelectorContinue), 1);
+    EXPECT_TRUE(boxTexts().empty());
+}
+
 // A fault inside the call (here raised in the host's abort check, which the
 // Continue selector calls, or caused by a record pointer the module follows)
 // is caught at the entry point: one box, result 1 even though the host
