@@ -21,6 +21,11 @@
 namespace vel::effect {
 namespace {
 
+// Lane groups side by side in one sweep of the vertical pass.
+constexpr int kStripGroups = 8;
+// How far ahead the vertical pass's row-by-row sweeps fetch.
+constexpr int kPrefetchRows = 8;
+
 // One blur line's extent and its S's covered area.
 struct LineSpan {
     int a, b;              // the line, b exclusive
@@ -96,7 +101,7 @@ template <typename Sample>
 class ChannelBlur {
 public:
     ChannelBlur(const FastBlurJob& job, EffectServices& svc, std::int32_t* sLanes,
-                std::int32_t* tLanes)
+                std::int32_t* tLanes, std::ptrdiff_t groupStride)
         : job_(job),
           tile_(job.run->tile),
           out_(job.buffers->output),
@@ -104,7 +109,8 @@ public:
           planes_(job.run->tile.bufferPlanes),
           svc_(svc),
           s_(sLanes),
-          t_(tLanes) {}
+          t_(tLanes),
+          groupStride_(groupStride) {}
 
     // Rows of the tile, S = output, T = scratch. Answers false after a line's cancel.
     bool horizontal(int c, int progress, int total) {
@@ -112,49 +118,65 @@ public:
                                      job_.coefficients);
         for (int y0 = tile_.yStart; y0 < tile_.yEnd; y0 += kLanes) {
             const int count = std::min(kLanes, tile_.yEnd - y0);
-            for (int lane = 0; lane < kLanes; ++lane) {
-                const Sample* row = outputRow(y0 + std::min(lane, count - 1));
-                for (int p = sp.lo; p <= sp.hi; ++p)
-                    s_[(p - sp.lo) * kLanes + lane] = row[outIndex(p, c)];
+            const Sample* rows[kLanes];
+            for (int lane = 0; lane < kLanes; ++lane) rows[lane] = outputRow(y0 + std::min(lane, count - 1));
+            std::int32_t* s = s_;
+            for (int p = sp.lo; p <= sp.hi; ++p, s += kLanes) {
+                const std::ptrdiff_t i = outIndex(p, c);
+                for (int lane = 0; lane < kLanes; ++lane) s[lane] = rows[lane][i];
             }
             LaneGroupBlur g(job_.coefficients, sp, s_, t_, job_.buffers->outputMax, job_.sampleMax);
             g.causal();
             int done = checkLines(count, progress, total);
-            if (done < count) {
-                storeScratchRow(y0 + done, sp, c, done);
-                g.anticausal();
-                for (int lane = 0; lane < done; ++lane) commitRow(y0 + lane, sp, c, lane);
-                return false;
-            }
+            if (done < count) storeScratchRows(y0, sp, c, done, done + 1);
             g.anticausal();
-            for (int lane = 0; lane < count; ++lane) commitRow(y0 + lane, sp, c, lane);
+            storeScratchRows(y0, sp, c, 0, done);
+            storeOutputTails(y0, sp, c, done);
+            if (done < count) return false;
         }
         return true;
     }
 
-    // Columns of the tile, S = scratch, T = output.
+    // Columns of the tile, S = scratch, T = output, in strips of several lane
+    // groups so that every row visit moves a useful stretch of samples.
     bool vertical(int c, int progress, int total) {
         const LineSpan sp = makeSpan(tile_.yStart, tile_.yEnd, 0, tile_.bufferHeight - 1,
                                      job_.coefficients);
-        for (int x0 = tile_.xStart; x0 < tile_.xEnd; x0 += kLanes) {
-            const int count = std::min(kLanes, tile_.xEnd - x0);
-            std::ptrdiff_t columns[kLanes];
-            for (int lane = 0; lane < kLanes; ++lane)
-                columns[lane] = static_cast<std::ptrdiff_t>(x0 + std::min(lane, count - 1)) *
-                                    planes_ + c;
+        for (int xs = tile_.xStart; xs < tile_.xEnd; xs += kLanes * kStripGroups) {
+            const int columns = std::min(kLanes * kStripGroups, tile_.xEnd - xs);
+            const int groups = (columns + kLanes - 1) / kLanes;
+            std::ptrdiff_t at[kLanes * kStripGroups];
+            for (int i = 0; i < groups * kLanes; ++i)
+                at[i] = static_cast<std::ptrdiff_t>(xs + std::min(i, columns - 1)) * planes_ + c;
             for (int p = sp.lo; p <= sp.hi; ++p) {
                 const Sample* row = scratchRow(p);
-                std::int32_t* s = s_ + (p - sp.lo) * kLanes;
-                for (int lane = 0; lane < kLanes; ++lane) s[lane] = row[columns[lane]];
+                // Rows lie a page or more apart: fetch ahead what the sweep needs next.
+                if (p + kPrefetchRows <= sp.hi) prefetchSpan(scratchRow(p + kPrefetchRows) + at[0], columns);
+                for (int g = 0; g < groups; ++g) {
+                    std::int32_t* s = sGroup(g) + (p - sp.lo) * kLanes;
+                    const std::ptrdiff_t* ag = at + g * kLanes;
+                    for (int lane = 0; lane < kLanes; ++lane) s[lane] = row[ag[lane]];
+                }
             }
-            LaneGroupBlur g(job_.coefficients, sp, s_, t_, job_.sampleMax, job_.buffers->outputMax);
-            g.causal();
-            int done = checkLines(count, progress, total);
-            if (done < count) storeOutputColumns(sp, x0, c, done, done + 1);
-            g.anticausal();
-            storeOutputColumns(sp, x0, c, 0, done);
-            storeScratchTails(sp, columns, done);
-            if (done < count) return false;
+            // Lines finished in full; the one after them, if any, was cancelled.
+            int finished = columns;
+            for (int g = 0; g < groups; ++g) {
+                const int count = std::min(kLanes, columns - g * kLanes);
+                LaneGroupBlur blur(job_.coefficients, sp, sGroup(g), tGroup(g), job_.sampleMax,
+                                   job_.buffers->outputMax);
+                blur.causal();
+                int done = checkLines(count, progress, total);
+                if (done < count) {
+                    storeOutputColumns(sp, xs, c, g * kLanes + done, g * kLanes + done + 1);
+                    blur.anticausal();
+                    finished = g * kLanes + done;
+                    break;
+                }
+                blur.anticausal();
+            }
+            storeOutputColumns(sp, xs, c, 0, finished);
+            storeScratchTails(sp, at, finished);
+            if (finished < columns) return false;
         }
         return true;
     }
@@ -179,42 +201,66 @@ private:
         return scratch_ + static_cast<std::ptrdiff_t>(tile_.bufferWidth) * y * planes_;
     }
 
-    // T (scratch) of one row from the T lanes.
-    void storeScratchRow(int y, const LineSpan& sp, int c, int lane) {
-        Sample* row = scratchRow(y);
-        const std::int32_t* t = t_ + lane;
-        for (int n = sp.a; n < sp.b; ++n, t += kLanes)
-            row[static_cast<std::ptrdiff_t>(n) * planes_ + c] = static_cast<Sample>(*t);
-    }
+    std::int32_t* sGroup(int g) const { return s_ + g * groupStride_; }
+    std::int32_t* tGroup(int g) const { return t_ + g * groupStride_; }
 
-    // A finished row: T into scratch, the tail's values into the output.
-    void commitRow(int y, const LineSpan& sp, int c, int lane) {
-        storeScratchRow(y, sp, c, lane);
-        Sample* row = outputRow(y);
-        for (int j = 0; j < job_.coefficients.tailLength; ++j) {
-            int Q = sp.b - 1 - j;
-            if (Q < sp.coverLo) break;
-            row[outIndex(Q, c)] = static_cast<Sample>(s_[(Q - sp.lo) * kLanes + lane]);
-        }
-    }
-
-    void storeOutputColumns(const LineSpan& sp, int x0, int c, int firstLane, int endLane) {
-        if (firstLane >= endLane) return;
+    // T (scratch) of rows y0 + firstLane .. y0 + endLane - 1 from the T lanes.
+    void storeScratchRows(int y0, const LineSpan& sp, int c, int firstLane, int endLane) {
+        Sample* rows[kLanes];
+        for (int lane = firstLane; lane < endLane; ++lane) rows[lane] = scratchRow(y0 + lane);
         const std::int32_t* t = t_;
         for (int n = sp.a; n < sp.b; ++n, t += kLanes) {
-            Sample* row = outputRow(n);
+            const std::ptrdiff_t i = static_cast<std::ptrdiff_t>(n) * planes_ + c;
             for (int lane = firstLane; lane < endLane; ++lane)
-                row[outIndex(x0 + lane, c)] = static_cast<Sample>(t[lane]);
+                rows[lane][i] = static_cast<Sample>(t[lane]);
         }
     }
 
-    void storeScratchTails(const LineSpan& sp, const std::ptrdiff_t* columns, int lanes) {
+    // The tails' stores into S (the output rows) of the finished rows.
+    void storeOutputTails(int y0, const LineSpan& sp, int c, int lanes) {
+        for (int lane = 0; lane < lanes; ++lane) {
+            Sample* row = outputRow(y0 + lane);
+            for (int j = 0; j < job_.coefficients.tailLength; ++j) {
+                int Q = sp.b - 1 - j;
+                if (Q < sp.coverLo) break;
+                row[outIndex(Q, c)] = static_cast<Sample>(s_[(Q - sp.lo) * kLanes + lane]);
+            }
+        }
+    }
+
+    // T (output) of the strip's columns xs + first .. xs + end - 1.
+    void storeOutputColumns(const LineSpan& sp, int xs, int c, int first, int end) {
+        if (first >= end) return;
+        const int stride = out_.pixelStride;
+        for (int n = sp.a; n < sp.b; ++n) {
+            Sample* row = outputRow(n) + outIndex(xs, c);
+            if (n + kPrefetchRows < sp.b)
+                prefetchSpan(outputRow(n + kPrefetchRows) + outIndex(xs, c), end);
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(n - sp.a) * kLanes;
+            for (int i = first; i < end;) {
+                const std::int32_t* t = tGroup(i / kLanes) + at;
+                const int groupEnd = std::min(end, (i / kLanes + 1) * kLanes);
+                for (; i < groupEnd; ++i)
+                    row[static_cast<std::ptrdiff_t>(i) * stride] = static_cast<Sample>(t[i % kLanes]);
+            }
+        }
+    }
+
+    // Asks for the cache lines of `columns` pixels starting at p.
+    void prefetchSpan(const Sample* p, int columns) const {
+        const char* from = reinterpret_cast<const char*>(p);
+        const char* to = from + static_cast<std::ptrdiff_t>(columns) * planes_ * sizeof(Sample);
+        for (; from < to; from += 64) _mm_prefetch(from, _MM_HINT_T0);
+    }
+
+    // The tails' stores into S (scratch) of the strip's first `columns` columns.
+    void storeScratchTails(const LineSpan& sp, const std::ptrdiff_t* at, int columns) {
         for (int j = 0; j < job_.coefficients.tailLength; ++j) {
             int Q = sp.b - 1 - j;
             if (Q < sp.coverLo) break;
             Sample* row = scratchRow(Q);
-            const std::int32_t* s = s_ + (Q - sp.lo) * kLanes;
-            for (int lane = 0; lane < lanes; ++lane) row[columns[lane]] = static_cast<Sample>(s[lane]);
+            for (int i = 0; i < columns; ++i)
+                row[at[i]] = static_cast<Sample>(sGroup(i / kLanes)[(Q - sp.lo) * kLanes + i % kLanes]);
         }
     }
 
@@ -226,12 +272,13 @@ private:
     EffectServices& svc_;
     std::int32_t* s_;
     std::int32_t* t_;
+    std::ptrdiff_t groupStride_;  // samples from one lane group's buffer to the next
 };
 
 template <typename Sample>
 void blurChannels(const FastBlurJob& job, EffectServices& svc, std::int32_t* sLanes,
-                  std::int32_t* tLanes) {
-    ChannelBlur<Sample> blur(job, svc, sLanes, tLanes);
+                  std::int32_t* tLanes, std::ptrdiff_t groupStride) {
+    ChannelBlur<Sample> blur(job, svc, sLanes, tLanes, groupStride);
     const int P = 200 * job.channels;
     int N = 150;
     for (int c = 0; c < job.channels; ++c, N += 100) {
@@ -253,15 +300,16 @@ FastBlur::FastBlur(const FastBlurJob& job) : job_(job) {
     const std::size_t positions =
         static_cast<std::size_t>(std::max(tile.xEnd - tile.xStart, tile.bufferHeight)) +
         static_cast<std::size_t>(k.warmUp + k.tailLength) + 2;
-    sLanes_.reset(new (std::nothrow) std::int32_t[positions * kLanes]);
-    tLanes_.reset(new (std::nothrow) std::int32_t[positions * kLanes]);
+    groupStride_ = static_cast<std::ptrdiff_t>(positions * kLanes);
+    sLanes_.reset(new (std::nothrow) std::int32_t[positions * kLanes * kStripGroups]);
+    tLanes_.reset(new (std::nothrow) std::int32_t[positions * kLanes * kStripGroups]);
 }
 
 void FastBlur::run(EffectServices& services) {
     if (job_.run->format.imageMode >= 10)
-        blurChannels<std::uint16_t>(job_, services, sLanes_.get(), tLanes_.get());
+        blurChannels<std::uint16_t>(job_, services, sLanes_.get(), tLanes_.get(), groupStride_);
     else
-        blurChannels<std::uint8_t>(job_, services, sLanes_.get(), tLanes_.get());
+        blurChannels<std::uint8_t>(job_, services, sLanes_.get(), tLanes_.get(), groupStride_);
 }
 
 }  // namespace vel::effect

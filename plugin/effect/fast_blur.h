@@ -4,6 +4,7 @@
 // same progress calls and cancel points), so the output is bit-identical.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +34,7 @@ public:
 
 private:
     FastBlurJob job_;
+    std::ptrdiff_t groupStride_ = 0;
     std::unique_ptr<std::int32_t[]> sLanes_;
     std::unique_ptr<std::int32_t[]> tLanes_;
 };

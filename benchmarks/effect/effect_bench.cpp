@@ -1,0 +1,161 @@
+// The softening effect's full EventProcess arithmetic on a 6000 x 4000 image
+// made from a test photo: the shipped fast path against the reference, G'MIC's
+// vanvliet, OpenCV's GaussianBlur and a plain copy, in one table.
+//
+// Usage: effect_bench [--quick]   (--quick skips the reference and the
+// outside programs)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_photo.h"
+#include "blur_coefficients.h"
+#include "comparison_blurs.h"
+#include "effect_process.h"
+#include "memory_request.h"
+
+namespace vel::effect::bench {
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+constexpr double kMegapixels = kWidth * double(kHeight) / 1e6;
+
+// The run's yields and final pause are left out of the figures: they are
+// fixed waits, not arithmetic.
+class QuietServices : public EffectServices {
+public:
+    int reportProgress(int, int) override { return 0; }
+    void sleepMilliseconds(int) override {}
+    void showProgressPicture(const char*) override {}
+    void showUnsupportedMode(const char*, const char*) override {}
+    void* requestScratchImage() override { return nullptr; }
+};
+
+template <typename F>
+double bestMilliseconds(int repeats, F&& run) {
+    double best = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        run();
+        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+double timeEffect(MemoryRequest& request, const EffectSettings& settings, EffectPath path,
+                  int repeats) {
+    QuietServices services;
+    const EffectRun run = request.makeRun(settings);
+    double best = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        request.setTile(0, 0, kWidth, kHeight);  // the framework's copy, not timed
+        best = std::min(best, bestMilliseconds(1, [&] {
+                            processEffect(run, request.buffers(), services, path);
+                        }));
+    }
+    return best;
+}
+
+double timeCopy(MemoryRequest& request) {
+    const TileGeometry& t = request.tile();
+    const std::size_t bytes = static_cast<std::size_t>(request.buffers().output.rowBytes) * t.bufferHeight;
+    const void* from = request.buffers().source.tileOrigin;
+    void* to = request.buffers().output.tileOrigin;
+    return bestMilliseconds(3, [&] { std::memcpy(to, from, bytes); });
+}
+
+std::string cell(double ms) {
+    char text[32];
+    if (ms < 0) return "n/a";
+    std::snprintf(text, sizeof text, "%.0f", ms);
+    return text;
+}
+
+std::string ratio(double slower, double faster) {
+    char text[32];
+    if (slower < 0 || faster <= 0) return "n/a";
+    std::snprintf(text, sizeof text, "%.1fx", slower / faster);
+    return text;
+}
+
+struct ImageCase {
+    const char* name;
+    ImageFormat format;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    Photo photo = loadPhoto(VEL_BENCH_PHOTO);
+    if (photo.rgb.empty()) return 1;
+
+    const std::filesystem::path work = std::filesystem::temp_directory_path() / "effect_bench";
+    std::filesystem::create_directories(work);
+    const std::string cimgPath = (work / "image.cimg").string();
+    const std::string rawPath = (work / "image.raw").string();
+
+    const ImageCase images[] = {
+        {"8-bit RGB", ImageFormat{3, 3, 3}},
+        {"16-bit RGB + transparency", ImageFormat{11, 4, 3}},
+    };
+    const int radii[] = {20, 200, 1000};
+
+    std::printf("Full EventProcess arithmetic (Soft Focus, opacity 100), %d x %d, one thread.\n",
+                kWidth, kHeight);
+    std::printf("Fast and reference: best of 3 and 1 runs; G'MIC: x and y vanvliet passes by its "
+                "own timer; OpenCV: GaussianBlur (* = timed on a 1500 x 1000 crop, scaled by area).\n\n");
+    std::printf("%-27s %6s %7s %10s %9s %7s %9s %7s %10s %8s %5s\n", "image", "radius", "fast ms",
+                "fast MP/s", "ref ms", "ref/fast", "G'MIC ms", "G/fast", "OpenCV ms", "copy ms",
+                "same");
+    for (const ImageCase& image : images) {
+        MemoryRequest request(image.format, kWidth, kHeight);
+        fillFromPhoto(request, photo);
+        const double copyMs = timeCopy(request);
+        if (!quick && !exportSource(request, cimgPath, rawPath))
+            std::fprintf(stderr, "effect_bench: cannot write %s\n", work.c_str());
+        std::vector<double> fastTimes;
+        for (int radius : radii) {
+            EffectSettings settings;
+            settings.radius = radius;
+            const double fastMs = timeEffect(request, settings, EffectPath::fast, 3);
+            fastTimes.push_back(fastMs);
+            double referenceMs = -1, gmicMs = -1, openCvMs = -1;
+            const char* same = "-";
+            if (!quick) {
+                std::vector<int> fastOutput = request.outputSamples();
+                referenceMs = timeEffect(request, settings, EffectPath::reference, 1);
+                same = fastOutput == request.outputSamples() ? "yes" : "NO";
+                const double sigma = sigmaForQ(makeBlurCoefficients(radius, false, 1).q);
+                gmicMs = timeGmicVanVliet(cimgPath, sigma);
+                const bool wideKernel = sigma > 10;
+                openCvMs = timeOpenCvGaussian(VEL_BENCH_OPENCV_SCRIPT, rawPath, kWidth, kHeight,
+                                              image.format.planes,
+                                              image.format.imageMode >= 10 ? 16 : 8, sigma, 1,
+                                              wideKernel ? 1500 : 0, wideKernel ? 1000 : 0);
+                if (wideKernel && openCvMs >= 0) openCvMs = -openCvMs - 1;  // marks the crop
+            }
+            std::string openCv = openCvMs < -1 ? cell(-openCvMs - 1) + "*" : cell(openCvMs);
+            std::printf("%-27s %6d %7.0f %10.0f %9s %7s %9s %7s %10s %8.0f %5s\n", image.name,
+                        radius, fastMs, kMegapixels / (fastMs / 1000.0), cell(referenceMs).c_str(),
+                        ratio(referenceMs, fastMs).c_str(), cell(gmicMs).c_str(),
+                        ratio(gmicMs, fastMs).c_str(), openCv.c_str(), copyMs, same);
+            std::fflush(stdout);
+        }
+        const auto [lo, hi] = std::minmax_element(fastTimes.begin(), fastTimes.end());
+        std::printf("%-27s fast path spread over radii 20..1000: %+.1f %%\n", "",
+                    (*hi / *lo - 1.0) * 100.0);
+    }
+    std::filesystem::remove_all(work);
+    return 0;
+}
+
+}  // namespace vel::effect::bench
+
+int main(int argc, char** argv) { return vel::effect::bench::main(argc, argv); }
