@@ -79,7 +79,12 @@ std::string zeroTerminatedText(std::span<const std::uint8_t> bytes, std::size_t 
     return text;
 }
 
-void readPropertyList(std::span<const std::uint8_t> pipl, TPSPluginInfo& info) {
+namespace {
+
+// Calls visit(key, data) for each property, stopping where the list would
+// run past the resource.
+template <typename Visit>
+void forEachProperty(std::span<const std::uint8_t> pipl, Visit visit) {
     constexpr std::size_t kCountOffset = 6;
     constexpr std::size_t kFirstProperty = 10;
     constexpr std::size_t kPropertyHeader = 16;
@@ -91,37 +96,51 @@ void readPropertyList(std::span<const std::uint8_t> pipl, TPSPluginInfo& info) {
         const std::uint32_t key = littleEndian32(pipl.data() + at + 4);
         const std::uint32_t length = littleEndian32(pipl.data() + at + 12);
         if (length > pipl.size() - at - kPropertyHeader) return;
-        const auto data = pipl.subspan(at + kPropertyHeader, length);
-        const int index = keyIndexOf(key);
-        if (index >= 0 && index != kKeyPriority) {
-            switch (index) {
-            case kKeyKind:
-                if (data.size() >= 4) info.Kind = static_cast<std::int8_t>(kindIndexOf(littleEndian32(data.data())));
-                else info.Kind = -1;
-                break;
-            case kKeyName: info.Name = lengthPrefixedText(data); break;
-            case kKeyCategory: info.Category = lengthPrefixedText(data); break;
-            case kKeyColorPickerID: info.ColorPickerID = lengthPrefixedText(data); break;
-            case kKeyEntryPoint: info.EntryPoint = skipLeadingSpaces(zeroTerminatedText(data, 0)); break;
-            case kKeyEnableInfo: info.EnableInfo = skipLeadingSpaces(zeroTerminatedText(data, 0)); break;
-            case kKeyFilterCaseInfo:
-                std::memcpy(info.FilterCaseInfo.data(), data.data(),
-                            std::min<std::size_t>(data.size(), sizeof(info.FilterCaseInfo)));
-                break;
-            case kKeyRequiredVersion:
-                if (data.size() >= 4) info.RequiredVersion = bigEndian32(data.data());
-                break;
-            case kKeySupportedModes:
-                if (data.size() >= 4) info.SupportedModes = littleEndian32(data.data());
-                break;
-            }
-            info.FoundKeys |= static_cast<std::uint16_t>(1u << index);
-        }
+        visit(key, pipl.subspan(at + kPropertyHeader, length));
         // the next property starts after the data, padded to four bytes
-        const std::uint64_t next = std::uint64_t{at} + kPropertyHeader + ((std::uint64_t{length} + 3) & ~std::uint64_t{3});
+        const std::uint64_t next =
+            std::uint64_t{at} + kPropertyHeader + ((std::uint64_t{length} + 3) & ~std::uint64_t{3});
         if (next > pipl.size()) return;
         at = static_cast<std::size_t>(next);
     }
+}
+
+}  // namespace
+
+void readPropertyList(std::span<const std::uint8_t> pipl, TPSPluginInfo& info) {
+    forEachProperty(pipl, [&](std::uint32_t key, std::span<const std::uint8_t> data) {
+        const int index = keyIndexOf(key);
+        if (index < 0 || index == kKeyPriority) return;
+        switch (index) {
+        case kKeyKind:
+            info.Kind = static_cast<std::int8_t>(data.size() >= 4 ? kindIndexOf(littleEndian32(data.data())) : -1);
+            break;
+        case kKeyName: info.Name = lengthPrefixedText(data); break;
+        case kKeyCategory: info.Category = lengthPrefixedText(data); break;
+        case kKeyColorPickerID: info.ColorPickerID = lengthPrefixedText(data); break;
+        case kKeyEntryPoint: info.EntryPoint = skipLeadingSpaces(zeroTerminatedText(data, 0)); break;
+        case kKeyEnableInfo: info.EnableInfo = skipLeadingSpaces(zeroTerminatedText(data, 0)); break;
+        case kKeyFilterCaseInfo:
+            std::memcpy(info.FilterCaseInfo.data(), data.data(),
+                        std::min<std::size_t>(data.size(), sizeof(info.FilterCaseInfo)));
+            break;
+        case kKeyRequiredVersion:
+            if (data.size() >= 4) info.RequiredVersion = bigEndian32(data.data());
+            break;
+        case kKeySupportedModes:
+            if (data.size() >= 4) info.SupportedModes = littleEndian32(data.data());
+            break;
+        }
+        info.FoundKeys |= static_cast<std::uint16_t>(1u << index);
+    });
+}
+
+std::string readEntryPointProperty(std::span<const std::uint8_t> pipl, std::uint32_t key) {
+    std::string text;
+    forEachProperty(pipl, [&](std::uint32_t k, std::span<const std::uint8_t> data) {
+        if (k == key) text = skipLeadingSpaces(zeroTerminatedText(data, 0));
+    });
+    return text;
 }
 
 }  // namespace pshost

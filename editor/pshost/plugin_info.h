@@ -69,6 +69,10 @@ struct TPSPluginInfo {
 // a length that runs past the end stops the reading with what was read so far.
 void readPropertyList(std::span<const std::uint8_t> pipl, TPSPluginInfo& info);
 
+// The entry point a property list names under `key` ('8664' for 64-bit
+// modules, which the editor's own reader does not look for); "" when absent.
+std::string readEntryPointProperty(std::span<const std::uint8_t> pipl, std::uint32_t key);
+
 // The zero-terminated text starting at `offset` (empty when out of range).
 std::string zeroTerminatedText(std::span<const std::uint8_t> bytes, std::size_t offset);
 

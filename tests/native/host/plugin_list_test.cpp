@@ -284,6 +284,13 @@ TEST(PluginList, EmptyFolderAndClear) {
     EXPECT_EQ(list.Count(), 0);
 }
 
+TEST(PluginList, EntryPointUnderAnotherKey) {
+    const auto list = pipl({{"wx86", text("Entry32")}, {"8664", text(" Entry64")}});
+    EXPECT_EQ(pshost::readEntryPointProperty(list, keyCode("8664")), "Entry64");
+    EXPECT_EQ(pshost::readEntryPointProperty(list, keyCode("wx86")), "Entry32");
+    EXPECT_EQ(pshost::readEntryPointProperty(list, keyCode("none")), "");
+}
+
 TEST(PluginList, Tables) {
     EXPECT_STREQ(pshost::propertyKey(pshost::kKeyEntryPoint).caption, "Entrypoint");
     EXPECT_STREQ(pshost::moduleKind(5).displayName, "Color Picker Module");
