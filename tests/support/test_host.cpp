@@ -32,7 +32,8 @@ TestHost::TestHost(const std::string& modulePath) {
     gHost = this;
     module_ = LoadLibraryA(modulePath.c_str());
     if (module_)
-        entry_ = reinterpret_cast<ps::PluginMainProc>(GetProcAddress(module_, "ENTRYPOINT"));
+        entry_ = reinterpret_cast<ps::PluginMainProc>(
+            reinterpret_cast<void*>(GetProcAddress(module_, "ENTRYPOINT")));
     fillRecord();
 }
 
@@ -141,7 +142,10 @@ ps::Ptr TestHost::lockBuffer(ps::BufferID id, ps::Boolean) { return reinterpret_
 
 void TestHost::unlockBuffer(ps::BufferID) {}
 
-void TestHost::freeBuffer(ps::BufferID id) { std::free(id); }
+void TestHost::freeBuffer(ps::BufferID id) {
+    ++gHost->buffersFreed;
+    std::free(id);
+}
 
 ps::int32 TestHost::bufferSpace() { return 64 << 20; }
 

@@ -51,6 +51,7 @@ public:
     std::function<void()> onAbortCheck;
     bool abortAnswer = false;
     int advanceStateCalls = 0;
+    int buffersFreed = 0;
 
 private:
     void fillRecord();

@@ -3,6 +3,8 @@
 // Start puts into FilterContext.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -10,7 +12,11 @@
 #include "events.h"
 #include "message_box_responder.h"
 #include "plugin_globals.h"
+#include "plugin_handle.h"
+#include "run_resources.h"
 #include "test_host.h"
+
+#include <commctrl.h>
 
 namespace vel::test {
 namespace {
@@ -140,6 +146,56 @@ TEST_F(Framework, PersistentDataIsKeptAfterTheRun) {
     gOnStart = [](FilterContext& context) { context.persistentData[100] = 0x5A; };
     EXPECT_EQ(start(), ps::noErr);
     EXPECT_EQ(host.parameterBlock()->persistentData[100], 0x5A);
+}
+
+TEST_F(Framework, FinishReleasesWhatTheRunHeld) {
+    EXPECT_EQ(start(), ps::noErr);
+    ps::BufferProcs& buffers = *host.record().bufferProcs;
+    ps::BufferID held = nullptr;
+    ASSERT_EQ(buffers.allocateProc(64, &held), ps::noErr);
+    gRun.dialogBuffer = held;
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    gRun.gdiObjects[5] = brush;
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24, 1, 1);
+    gRun.imageLists[2] = list;
+    void* array = std::malloc(32);
+    gRun.arrays[7].address = array;
+
+    EXPECT_EQ(host.call(ps::filterSelectorFinish), ps::noErr);
+    EXPECT_EQ(host.buffersFreed, 1);
+    EXPECT_EQ(gRun.dialogBuffer, nullptr);
+    EXPECT_EQ(GetObjectType(brush), 0u);
+    EXPECT_EQ(gRun.gdiObjects[5], nullptr);
+    EXPECT_EQ(gRun.imageLists[2], nullptr);
+    EXPECT_EQ(gRun.arrays[7].address, nullptr);
+}
+
+TEST_F(Framework, GlobalsAndBlockAreTaggedMovableMemory) {
+    EXPECT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
+    for (void* handle : {reinterpret_cast<void*>(host.data()),
+                         static_cast<void*>(host.record().parameters)}) {
+        const auto* master = static_cast<const PluginHandleMaster*>(handle);
+        ASSERT_NE(master, nullptr);
+        EXPECT_EQ(master->tag, 0x464F544Fu);
+        EXPECT_EQ(std::memcmp(&master->tag, "OTOF", 4), 0);
+        EXPECT_NE(GlobalHandle(master), nullptr);
+        EXPECT_NE(GlobalHandle(master->data), nullptr);
+    }
+    // A parameters handle the module did not make is not read as settings.
+    PluginHandleMaster foreign{nullptr, 0x12345678};
+    ps::Handle ours = host.record().parameters;
+    host.record().parameters = reinterpret_cast<ps::Handle>(&foreign);
+    EXPECT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
+    EXPECT_NE(host.record().parameters, reinterpret_cast<ps::Handle>(&foreign));
+    EXPECT_EQ(host.parameterBlock()->frameworkFlags, 0x840724u);
+    std::swap(ours, host.record().parameters);
+    // The host frees what it was given; this test frees the extra block.
+    auto* extra = reinterpret_cast<PluginHandleMaster*>(ours);
+    for (void* block : {extra->data, static_cast<void*>(extra)}) {
+        HGLOBAL memory = GlobalHandle(block);
+        GlobalUnlock(memory);
+        GlobalFree(memory);
+    }
 }
 
 TEST_F(Framework, TraceBoxesFollowTheFlags) {
