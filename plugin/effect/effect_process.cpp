@@ -56,9 +56,7 @@ int processEffect(const EffectRun& run, ImageBuffers& buffers, EffectServices& s
     services.showProgressPicture("progress20.bmp");
     if (hasAlpha) fastDivideTransparency(run, buffers, services);
     services.showProgressPicture("progress60.bmp");
-    fastApplyStyle(run, buffers, services);
-    services.showProgressPicture("progress80.bmp");
-    fastMixByOpacity(run, buffers, services);
+    fastStyleAndOpacity(run, buffers, services);
     services.showProgressPicture("progress100.bmp");
     services.sleepMilliseconds(100);
     return kEffectDone;

@@ -15,12 +15,16 @@
 
 namespace vel::effect {
 
+// Which vector width the blur may use; the results are the same bits.
+enum class LaneChoice { widest, baseline };
+
 struct FastBlurJob {
     const EffectRun* run;
     const ImageBuffers* buffers;
     BlurCoefficients coefficients;
     int sampleMax;  // the mode's; scratch stores clamp to it
     int channels;   // channels 0 .. channels - 1 are blurred
+    LaneChoice lanes = LaneChoice::widest;
 };
 
 // Blurs the channels in place in the output, with scratch image 1 as the
@@ -34,7 +38,7 @@ public:
 
 private:
     FastBlurJob job_;
-    std::ptrdiff_t groupStride_ = 0;
+    std::ptrdiff_t positions_ = 0;  // lane buffer entries per line
     std::unique_ptr<std::int32_t[]> sLanes_;
     std::unique_ptr<std::int32_t[]> tLanes_;
 };

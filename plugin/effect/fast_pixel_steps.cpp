@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "image_modes.h"
 #include "style_blend.h"
@@ -138,6 +139,54 @@ void opacityRows(const EffectRun& run, const ImageBuffers& b, EffectServices& sv
 
 bool wide(const EffectRun& run) { return bytesPerSampleForMode(run.format.imageMode) == 2; }
 
+// 8 bits without transparency: every sample's final value is a function of
+// its source and blurred values alone (and, in Lab, of whether it is the
+// lightness), so one 256 x 256 table per role holds style and opacity
+// together, each stored value clamped exactly as the writer would.
+class StyleOpacityTable {
+public:
+    StyleOpacityTable(const EffectRun& run, int outputMax, bool labChromatic) {
+        const ChannelRole role{false, false, labChromatic};
+        const int M = kSampleMax8;
+        for (int S = 0; S < 256; ++S)
+            for (int O = 0; O < 256; ++O) {
+                int styled = clampTo<int>(styledSample<int>(run.settings.style, role, S, O, 0, 0, M),
+                                          outputMax);
+                int mixed = mixedByOpacity<int>(S, styled, run.settings.opacity,
+                                                run.settings.luminosity != 0, M);
+                table_[S * 256 + O] = static_cast<std::uint8_t>(clampTo<int>(mixed, outputMax));
+            }
+    }
+    std::uint8_t operator()(std::uint8_t S, std::uint8_t O) const { return table_[S * 256 + O]; }
+
+private:
+    std::uint8_t table_[256 * 256];
+};
+
+void styleAndOpacityByTable(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
+    const TileGeometry& t = run.tile;
+    const int channels = run.format.colorChannels;
+    const bool lab = isLabMode(run.format.imageMode);
+    auto lightness = std::make_unique<StyleOpacityTable>(run, b.outputMax, false);
+    auto chromatic = lab ? std::make_unique<StyleOpacityTable>(run, b.outputMax, true) : nullptr;
+    const StyleOpacityTable& other = lab ? *chromatic : *lightness;
+    const int outStride = b.output.pixelStride;
+    const int srcStride = b.source.pixelStride;
+    svc.sleepMilliseconds(1);
+    for (int y = t.yStart; y < t.yEnd; ++y) {
+        rowProgress(run, svc, y, 4);
+        std::uint8_t* o = rowOf<std::uint8_t>(b.output, y - t.yStart);
+        const std::uint8_t* s = rowOf<std::uint8_t>(b.source, y - t.yStart);
+        for (int x = t.xStart; x < t.xEnd; ++x, o += outStride, s += srcStride) {
+            o[0] = (*lightness)(s[0], o[0]);
+            for (int c = 1; c < channels; ++c) o[c] = other(s[c], o[c]);
+        }
+    }
+    // The opacity's rows are done with the style's; their progress follows in order.
+    svc.showProgressPicture("progress80.bmp");
+    for (int y = t.yStart; y < t.yEnd; ++y) rowProgress(run, svc, y, 5);
+}
+
 }  // namespace
 
 void fastPremultiply(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc) {
@@ -153,6 +202,16 @@ void fastDivideTransparency(const EffectRun& run, const ImageBuffers& buffers,
         divideTransparency<std::uint16_t, kSampleMax16>(run, buffers, svc);
     else
         divideTransparency<std::uint8_t, kSampleMax8>(run, buffers, svc);
+}
+
+void fastStyleAndOpacity(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc) {
+    if (!wide(run) && run.format.planes == run.format.colorChannels) {
+        styleAndOpacityByTable(run, buffers, svc);
+        return;
+    }
+    fastApplyStyle(run, buffers, svc);
+    svc.showProgressPicture("progress80.bmp");
+    fastMixByOpacity(run, buffers, svc);
 }
 
 void fastApplyStyle(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc) {

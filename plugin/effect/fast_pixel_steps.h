@@ -13,6 +13,8 @@ namespace vel::effect {
 void fastPremultiply(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc);
 void fastDivideTransparency(const EffectRun& run, const ImageBuffers& buffers,
                             EffectServices& svc);
+// The style step, the "progress80.bmp" picture and the opacity step.
+void fastStyleAndOpacity(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc);
 void fastApplyStyle(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc);
 void fastMixByOpacity(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc);
 
