@@ -6,6 +6,7 @@
 #include "fault_guard.h"
 
 #include <windows.h>
+#include <malloc.h>
 
 namespace vel {
 
@@ -72,6 +73,9 @@ __attribute__((noinline)) std::uint32_t runGuarded(GuardedCall call, void* argum
     GuardFrame* landed = gInnermost;
     const std::uint32_t code = landed->code;
     leave(*landed);
+    // An overflow used up the stack's guard page; without a new one the
+    // next overflow would end the host's process.
+    if (code == EXCEPTION_STACK_OVERFLOW) _resetstkoflw();
     return code;
 }
 

@@ -34,6 +34,13 @@ void entry(ps::int16 selector, void* record, std::intptr_t* data, ps::int16* res
     runEntry(selector, record, data, result);
 }
 
+// Deep enough to use up any thread's stack.
+__attribute__((noinline)) int recurse(int depth) {
+    volatile char page[4096];
+    page[0] = char(depth);
+    return depth > 1000000000 ? page[0] : recurse(depth + 1) + page[0];
+}
+
 ps::DescriptorKeyID key(const char* digits) {
     return ps::fourCC(digits[0], digits[1], digits[2], digits[3]);
 }
@@ -68,8 +75,10 @@ TEST_F(Framework, FaultsInsideAHandlerAreDescribedByTheDispatcher) {
          "Error Message", "Integer (zero-)divide error!\n\n", ps::userCanceledErr},
         {"access violation", [] { *static_cast<volatile int*>(nullptr) = 1; }, "Error Message",
          "Memory access violation!\n\n", ps::userCanceledErr},
-        {"stack overflow code", [] { RaiseException(0xC00000FD, 0, 0, nullptr); },
-         "Error Message", "Stack overflow!\n\n", ps::userCanceledErr},
+        {"stack overflow", [] { recurse(1); }, "Error Message", "Stack overflow!\n\n",
+         ps::userCanceledErr},
+        {"stack overflow again", [] { recurse(1); }, "Error Message", "Stack overflow!\n\n",
+         ps::userCanceledErr},
         // An unlisted code goes on to the entry point's guard.
         {"unlisted code", [] { RaiseException(0xC0001234, 0, 0, nullptr); }, "Error",
          "Sorry, a framework error occured.", 1},
