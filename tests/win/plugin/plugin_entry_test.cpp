@@ -1,6 +1,7 @@
 // The built filter module driven through ENTRYPOINT as a host drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -221,6 +222,47 @@ TEST_F(PluginEntry, AboutBoxShowsTheVersionAndClosesOnAClick) {
     clicker.join();
     EXPECT_EQ(shown, sizeof(void*) == 8 ? "\n\n\n\nVersion 2.11 (64-bit)"
                                         : "\n\n\n\nVersion 2.11 (32-bit)");
+}
+
+// The box opens centred over the host's window and stays on the screen.
+TEST_F(PluginEntry, AboutBoxIsCentredOverTheHostWindowAndKeptOnScreen) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    struct Case {
+        int left, top, width, height;
+    };
+    const Case parents[] = {
+        {100, 80, 600, 400},                   // room around it: centred
+        {screenWidth - 300, 200, 600, 400},    // off the right edge: pulled back
+        {100, 100, 120, 60},                   // smaller than the box: left and top kept
+    };
+    // One window moved between cases: every window that closes costs Wine time.
+    HWND parent = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+    for (const Case& p : parents) {
+        SCOPED_TRACE(p.left);
+        MoveWindow(parent, p.left, p.top, p.width, p.height, TRUE);
+        RECT box{};
+        std::thread clicker([&] {
+            HWND about = waitForDialog([](HWND w) { return GetDlgItem(w, 1044) != nullptr; }, 10000);
+            if (!about) return;
+            GetWindowRect(about, &box);
+            PostMessageA(about, WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_EQ(host.callAbout(parent), ps::noErr);
+        clicker.join();
+
+        const int width = box.right - box.left, height = box.bottom - box.top;
+        ASSERT_GT(width, 0);
+        const int left = std::max(0, std::min(p.left + std::max(0, p.width - width) / 2,
+                                              screenWidth - width));
+        const int top = std::max(0, std::min(p.top + std::max(0, p.height - height) / 2,
+                                             screenHeight - height));
+        EXPECT_EQ(box.left, left);
+        EXPECT_EQ(box.top, top);
+    }
+    DestroyWindow(parent);
 }
 
 }  // namespace
