@@ -1,6 +1,9 @@
 // The module's resources read back from the built file: the property list
 // byte for byte, the terminology's 256 parameters, and every other resource
 // a host or the dialog looks up.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -203,6 +206,144 @@ TEST_F(ModuleResources, DialogsStringsPicturesCursorsManifestAndVersionArePresen
     EXPECT_NE(find(ResourceKey::number(kManifest), ResourceKey::number(2)), nullptr);
     EXPECT_NE(find(ResourceKey::number(kVersion), ResourceKey::number(1)), nullptr);
     for (const pe::Resource& r : directory_.resources) EXPECT_EQ(r.language, kEnglishUS);
+}
+
+// --- What Windows makes of them -----------------------------------------------
+
+class LoadedModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module_ = LoadLibraryA(VEL_FILTER_MODULE);
+        ASSERT_NE(module_, nullptr);
+    }
+    void TearDown() override {
+        if (module_) FreeLibrary(module_);
+    }
+    HMODULE module_ = nullptr;
+};
+
+TEST_F(LoadedModule, StringTableHoldsTheMessagesAsWritten) {
+    struct Entry {
+        int id;
+        const char* text;
+    };
+    const Entry strings[] = {
+        {2, "Brackenfold"},
+        {3, "1.0.0"},
+        {4, "7"},
+        {16500, "AdvanceState() failed"},
+        {16501, "The selected plug-in filter does not support the current image format."},
+        {16502, "Could not complete your request because of a problem with the filter module interface."},
+        {16990, "An integer is required between ^1 and ^2."},
+        {16991, "A decimal number is required between ^1 and ^2."},
+        {16992, "This plug-in requires Adobe Photoshop\xAE ^1 or later functionality."},
+        {16993, "This plug-in is incompatible with this version of the host program."},
+        {16994, "the required suite \\'^0\\' is unavailable"},
+        {16995, ""},
+        {16996, ""},
+        {16997, "This plug-in requires Adobe Photoshop 2.5 or later functionality"},
+        {16998, "This plug-in is incompatible with this version of the host program"},
+        {16999, "This plug-in requires Adobe Photoshop 2.5.2 or later functionality"},
+    };
+    for (const Entry& entry : strings) {
+        char text[256] = {};
+        LoadStringA(module_, entry.id, text, sizeof text);
+        EXPECT_STREQ(text, entry.text) << entry.id;
+    }
+    char credit[256] = {};
+    EXPECT_GT(LoadStringA(module_, 1, credit, sizeof credit), 0);
+}
+
+TEST_F(LoadedModule, VersionBlockNamesTheProduct) {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(module_, path, MAX_PATH);
+    DWORD ignored = 0;
+    std::vector<char> info(GetFileVersionInfoSizeA(path, &ignored));
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(GetFileVersionInfoA(path, 0, DWORD(info.size()), info.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT size = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &size));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwFileOS, DWORD(VOS_NT_WINDOWS32));
+    EXPECT_EQ(fixed->dwFileType, DWORD(VFT_DLL));
+    EXPECT_EQ(fixed->dwFileFlags, 0u);
+
+    const std::pair<const char*, const char*> values[] = {
+        {"FileVersion", "1, 0, 0, 0"},       {"FileDescription", "Photoshop Plugin"},
+        {"CompanyName", "Brackenfold"},      {"ProductName", "Photoshop Plugin"},
+        {"InternalName", "Photoshop Plugin"}, {"ProductVersion", "1, 0, 0, 0"},
+    };
+    for (const auto& [name, expected] : values) {
+        char* value = nullptr;
+        const std::string key = std::string("\\StringFileInfo\\040904b0\\") + name;
+        ASSERT_TRUE(VerQueryValueA(info.data(), key.c_str(), reinterpret_cast<void**>(&value), &size))
+            << name;
+        EXPECT_STREQ(value, expected) << name;
+    }
+}
+
+INT_PTR CALLBACK quietDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The template's items as the dialog manager creates them, in order.
+TEST_F(LoadedModule, FilterDialogTemplateCreatesItsSevenItems) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    HWND dialog = CreateDialogParamA(module_, "FILTERPARAM", nullptr, quietDialog, 0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(IsWindowVisible(dialog));
+    const LONG style = GetWindowLongA(dialog, GWL_STYLE);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    char title[32] = "x";
+    GetWindowTextA(dialog, title, sizeof title);
+    EXPECT_STREQ(title, "");
+
+    struct Item {
+        int id;
+        const char* className;
+        const char* text;
+        RECT place;  // dialog units: left, top, width, height
+        bool visible;
+    };
+    const Item items[] = {
+        {1006, "Button", "-", {133, 164, 12, 10}, true},
+        {1005, "Button", "+", {91, 164, 12, 10}, true},
+        {497, "Button", "", {3, 0, 232, 160}, true},
+        {101, "Static", "", {5, 5, 228, 154}, false},
+        {498, "Static", "100%", {103, 164, 30, 10}, true},
+        {499, "Static", "Host:", {152, 164, 82, 10}, false},
+        {1040, "msctls_progress32", "Progress1", {4, 164, 80, 9}, true},
+    };
+    HWND child = GetWindow(dialog, GW_CHILD);
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.id);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(GetDlgCtrlID(child), item.id);
+        char className[64] = {}, text[64] = {};
+        GetClassNameA(child, className, sizeof className);
+        GetWindowTextA(child, text, sizeof text);
+        EXPECT_STREQ(className, item.className);
+        EXPECT_STREQ(text, item.text);
+        EXPECT_EQ((GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) != 0, item.visible);
+        // The dialog manager converts position and size each on its own.
+        RECT expected = item.place;
+        MapDialogRect(dialog, &expected);
+        expected.right += expected.left;
+        expected.bottom += expected.top;
+        RECT actual{};
+        GetWindowRect(child, &actual);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&actual), 2);
+        EXPECT_EQ(actual.left, expected.left);
+        EXPECT_EQ(actual.top, expected.top);
+        EXPECT_EQ(actual.right, expected.right);
+        EXPECT_EQ(actual.bottom, expected.bottom);
+        child = GetWindow(child, GW_HWNDNEXT);
+    }
+    EXPECT_EQ(child, nullptr);
+    DestroyWindow(dialog);
 }
 
 }  // namespace
