@@ -287,38 +287,30 @@ TEST_F(LoadedModule, VersionBlockNamesTheProduct) {
 
 INT_PTR CALLBACK quietDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
-// The template's items as the dialog manager creates them, in order.
-TEST_F(LoadedModule, FilterDialogTemplateCreatesItsSevenItems) {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&controls);
-    HWND dialog = CreateDialogParamA(module_, "FILTERPARAM", nullptr, quietDialog, 0);
+struct TemplateItem {
+    int id;
+    const char* className;
+    const char* text;
+    RECT place;  // dialog units: left, top, width, height
+    bool visible;
+    LONG styleBits;  // further style bits the item must have
+};
+
+// Creates the template hidden and compares its items, in creation order.
+void expectTemplate(HMODULE module, const char* name, const std::vector<TemplateItem>& items,
+                    LONG dialogStyle) {
+    SCOPED_TRACE(name);
+    HWND dialog = CreateDialogParamA(module, name, nullptr, quietDialog, 0);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(IsWindowVisible(dialog));
     const LONG style = GetWindowLongA(dialog, GWL_STYLE);
-    EXPECT_TRUE(style & WS_CAPTION);
-    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_EQ(style & dialogStyle, dialogStyle);
+    EXPECT_FALSE(style & WS_VISIBLE);
     char title[32] = "x";
     GetWindowTextA(dialog, title, sizeof title);
     EXPECT_STREQ(title, "");
 
-    struct Item {
-        int id;
-        const char* className;
-        const char* text;
-        RECT place;  // dialog units: left, top, width, height
-        bool visible;
-    };
-    const Item items[] = {
-        {1006, "Button", "-", {133, 164, 12, 10}, true},
-        {1005, "Button", "+", {91, 164, 12, 10}, true},
-        {497, "Button", "", {3, 0, 232, 160}, true},
-        {101, "Static", "", {5, 5, 228, 154}, false},
-        {498, "Static", "100%", {103, 164, 30, 10}, true},
-        {499, "Static", "Host:", {152, 164, 82, 10}, false},
-        {1040, "msctls_progress32", "Progress1", {4, 164, 80, 9}, true},
-    };
     HWND child = GetWindow(dialog, GW_CHILD);
-    for (const Item& item : items) {
+    for (const TemplateItem& item : items) {
         SCOPED_TRACE(item.id);
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(GetDlgCtrlID(child), item.id);
@@ -327,7 +319,9 @@ TEST_F(LoadedModule, FilterDialogTemplateCreatesItsSevenItems) {
         GetWindowTextA(child, text, sizeof text);
         EXPECT_STREQ(className, item.className);
         EXPECT_STREQ(text, item.text);
-        EXPECT_EQ((GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) != 0, item.visible);
+        const LONG childStyle = GetWindowLongA(child, GWL_STYLE);
+        EXPECT_EQ((childStyle & WS_VISIBLE) != 0, item.visible);
+        EXPECT_EQ(childStyle & item.styleBits, item.styleBits);
         // The dialog manager converts position and size each on its own.
         RECT expected = item.place;
         MapDialogRect(dialog, &expected);
@@ -344,6 +338,28 @@ TEST_F(LoadedModule, FilterDialogTemplateCreatesItsSevenItems) {
     }
     EXPECT_EQ(child, nullptr);
     DestroyWindow(dialog);
+}
+
+TEST_F(LoadedModule, DialogTemplatesCreateTheirItems) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    expectTemplate(module_, "FILTERPARAM",
+                   {
+                       {1006, "Button", "-", {133, 164, 12, 10}, true, WS_TABSTOP},
+                       {1005, "Button", "+", {91, 164, 12, 10}, true, WS_TABSTOP},
+                       {497, "Button", "", {3, 0, 232, 160}, true, BS_GROUPBOX},
+                       {101, "Static", "", {5, 5, 228, 154}, false, SS_CENTER | WS_GROUP},
+                       {498, "Static", "100%", {103, 164, 30, 10}, true, SS_CENTER | WS_GROUP},
+                       {499, "Static", "Host:", {152, 164, 82, 10}, false,
+                        SS_SUNKEN | SS_NOTIFY | SS_NOPREFIX | SS_CENTER | WS_GROUP},
+                       // The progress bar turns its border into an edge of its own.
+                       {1040, "msctls_progress32", "Progress1", {4, 164, 80, 9}, true, 0},
+                   },
+                   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+    expectTemplate(module_, "ABOUT",
+                   {{1044, "Static", "Brackenfold", {4, 79, 220, 40}, true,
+                     SS_CENTER | SS_NOPREFIX}},
+                   WS_POPUP | DS_MODALFRAME);
 }
 
 }  // namespace
