@@ -181,7 +181,7 @@ def pictures():
         'progress60.bmp': bmp(266, 26, progress(266, 26, 0.6, red)),
         'progress80.bmp': bmp(266, 26, progress(266, 26, 0.8, red)),
         'progress100.bmp': bmp(266, 26, progress(266, 26, 1.0, green)),
-        'about.bmp': bmp(456, 240, soft_disc(about_base, (60, 110, 200), 228, 70, 120)),
+        'about.bmp': bmp(456, 240, soft_disc(about_base, (60, 110, 200), 228, 100, 90)),
     }
     return out
 
