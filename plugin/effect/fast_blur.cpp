@@ -39,15 +39,24 @@ FastBlur::FastBlur(const FastBlurJob& job) : job_(job) {
     const std::size_t total = positions * sse2::kStripColumns;
     sLanes_.reset(new (std::nothrow) std::int32_t[total]);
     tLanes_.reset(new (std::nothrow) std::int32_t[total]);
+    // One channel's plane, in strips, over the rows the column pass reads.
+    const std::size_t strips =
+        static_cast<std::size_t>(tile.xEnd - tile.xStart + sse2::kStripColumns - 1) /
+        sse2::kStripColumns;
+    const std::size_t rows = static_cast<std::size_t>(tile.yEnd - tile.yStart) +
+                             static_cast<std::size_t>(k.warmUp + k.tailLength) + 2;
+    const std::size_t sampleBytes = job.run->format.imageMode >= 10 ? 2 : 1;
+    plane_.reset(new (std::nothrow) unsigned char[strips * sse2::kStripColumns * rows * sampleBytes]);
 }
 
 void FastBlur::run(EffectServices& services) {
     static const bool wide = avx2LanesAvailable();
     if (wide && job_.lanes != LaneChoice::baseline) {
-        blurWithAvx2Lanes(job_, services, sLanes_.get(), tLanes_.get(), positions_);
+        blurWithAvx2Lanes(job_, services, sLanes_.get(), tLanes_.get(), positions_, plane_.get());
     } else {
         sse2::blurWithLanes<Sse2Lanes>(job_, services, sLanes_.get(), tLanes_.get(),
-                                       positions_ * sse2::LaneFilter<Sse2Lanes>::kLanes);
+                                       positions_ * sse2::LaneFilter<Sse2Lanes>::kLanes,
+                                       plane_.get());
     }
 }
 

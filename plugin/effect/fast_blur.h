@@ -27,13 +27,14 @@ struct FastBlurJob {
     LaneChoice lanes = LaneChoice::widest;
 };
 
-// Blurs the channels in place in the output, with scratch image 1 as the
-// intermediate. Its line buffers are taken at construction, before any pixel
-// changes, so a caller can still choose another path when they are missing.
+// Blurs the channels in place in the output. Its line buffers and one
+// channel's plane (the intermediate the reference keeps in scratch image 1)
+// are taken at construction, before any pixel changes, so a caller can still
+// choose another path when they are missing.
 class FastBlur {
 public:
     explicit FastBlur(const FastBlurJob& job);
-    bool ready() const { return sLanes_ && tLanes_; }
+    bool ready() const { return sLanes_ && tLanes_ && plane_; }
     void run(EffectServices& services);
 
 private:
@@ -41,6 +42,7 @@ private:
     std::ptrdiff_t positions_ = 0;  // lane buffer entries per line
     std::unique_ptr<std::int32_t[]> sLanes_;
     std::unique_ptr<std::int32_t[]> tLanes_;
+    std::unique_ptr<unsigned char[]> plane_;  // one channel of the tile, strip by strip
 };
 
 }  // namespace vel::effect

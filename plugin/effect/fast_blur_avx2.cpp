@@ -46,9 +46,10 @@ struct Avx2Lanes {
 }  // namespace avx2
 
 void blurWithAvx2Lanes(const FastBlurJob& job, EffectServices& svc, std::int32_t* sLanes,
-                       std::int32_t* tLanes, std::ptrdiff_t positions) {
+                       std::int32_t* tLanes, std::ptrdiff_t positions, void* plane) {
     avx2::blurWithLanes<avx2::Avx2Lanes>(job, svc, sLanes, tLanes,
-                                         positions * avx2::LaneFilter<avx2::Avx2Lanes>::kLanes);
+                                         positions * avx2::LaneFilter<avx2::Avx2Lanes>::kLanes,
+                                         plane);
 }
 
 #pragma GCC pop_options
