@@ -62,8 +62,18 @@ void divideTransparency(const EffectRun& run, const ImageBuffers& b, EffectServi
         Sample* px = rowOf<Sample>(b.output, y - t.yStart);
         for (int x = t.xStart; x < t.xEnd; ++x, px += stride) {
             const std::uint32_t A = px[cc] == 0 ? 1u : px[cc];
-            for (int c = 0; c < cc; ++c)
-                px[c] = static_cast<Sample>(std::min<std::uint32_t>(px[c] * M / A, limit));
+            // One reciprocal per pixel; the quotient is then corrected to the
+            // exact truncated one (p < 2^31, so the estimate is off by one at most).
+            const double inverse = 1.0 / A;
+            for (int c = 0; c < cc; ++c) {
+                const std::uint32_t p = px[c] * M;
+                std::uint32_t q = static_cast<std::uint32_t>(p * inverse);
+                if (q * A > p)
+                    --q;
+                else if ((q + 1) * A <= p)
+                    ++q;
+                px[c] = static_cast<Sample>(std::min<std::uint32_t>(q, limit));
+            }
         }
     }
 }
@@ -73,14 +83,21 @@ void divideTransparency(const EffectRun& run, const ImageBuffers& b, EffectServi
 template <typename Sample>
 using ArithmeticOf = std::conditional_t<sizeof(Sample) == 1, std::int32_t, std::int64_t>;
 
-template <typename Sample, int M, int TheStyle>
-void styleRows(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
+bool wide(const EffectRun& run) { return bytesPerSampleForMode(run.format.imageMode) == 2; }
+
+// Style and opacity in one sweep: each channel's styled value (clamped as the
+// writer would store it) goes straight into the opacity mix. The transparency
+// comes last in a pixel, so the colour channels still see its blurred value.
+// The opacity step's row progress follows the sweep, in order.
+template <typename Sample, int M, int TheStyle, bool Luminosity>
+void fusedRows(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
     using Int = ArithmeticOf<Sample>;
     const TileGeometry& t = run.tile;
     const int cc = run.format.colorChannels;
     const bool hasAlpha = run.format.planes > cc;
     const bool lab = isLabMode(run.format.imageMode);
     const int channels = hasAlpha ? cc + 1 : cc;
+    const Int opacity = run.settings.opacity;
     const int outStride = b.output.pixelStride;
     const int srcStride = b.source.pixelStride;
     for (int y = t.yStart; y < t.yEnd; ++y) {
@@ -92,52 +109,31 @@ void styleRows(const EffectRun& run, const ImageBuffers& b, EffectServices& svc)
             const Int Sa = hasAlpha ? s[cc] : 0;
             for (int c = 0; c < channels; ++c) {
                 const ChannelRole role{hasAlpha, hasAlpha && c == cc, lab && c != 0};
-                Int v = styledSample<Int>(TheStyle, role, s[c], o[c], A, Sa, M);
+                const Int S = s[c];
+                Int v = clampTo<Int>(styledSample<Int>(TheStyle, role, S, o[c], A, Sa, M),
+                                     b.outputMax);
+                v = mixedByOpacity<Int>(S, v, opacity, Luminosity, M);
                 o[c] = static_cast<Sample>(clampTo<Int>(v, b.outputMax));
             }
         }
-    }
-}
-
-template <typename Sample, int M>
-void applyStyle(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
-    switch (run.settings.style) {
-        case kNormalBlur: return styleRows<Sample, M, kNormalBlur>(run, b, svc);
-        case kAlphaBlur: return styleRows<Sample, M, kAlphaBlur>(run, b, svc);
-        case kSketched: return styleRows<Sample, M, kSketched>(run, b, svc);
-        case kGlow: return styleRows<Sample, M, kGlow>(run, b, svc);
-        case kMoody: return styleRows<Sample, M, kMoody>(run, b, svc);
-        case kMisty: return styleRows<Sample, M, kMisty>(run, b, svc);
-        case kSoftFocus: return styleRows<Sample, M, kSoftFocus>(run, b, svc);
-        case kVibrantColor: return styleRows<Sample, M, kVibrantColor>(run, b, svc);
-        case kOverExposed: return styleRows<Sample, M, kOverExposed>(run, b, svc);
-        default: return styleRows<Sample, M, -1>(run, b, svc);
     }
 }
 
 template <typename Sample, int M, bool Luminosity>
-void opacityRows(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
-    using Int = ArithmeticOf<Sample>;
-    const TileGeometry& t = run.tile;
-    const int cc = run.format.colorChannels;
-    const int channels = run.format.planes > cc ? cc + 1 : cc;
-    const Int opacity = run.settings.opacity;
-    const int outStride = b.output.pixelStride;
-    const int srcStride = b.source.pixelStride;
-    for (int y = t.yStart; y < t.yEnd; ++y) {
-        rowProgress(run, svc, y, 5);
-        Sample* o = rowOf<Sample>(b.output, y - t.yStart);
-        const Sample* s = rowOf<Sample>(b.source, y - t.yStart);
-        for (int x = t.xStart; x < t.xEnd; ++x, o += outStride, s += srcStride) {
-            for (int c = 0; c < channels; ++c) {
-                Int v = mixedByOpacity<Int>(s[c], o[c], opacity, Luminosity, M);
-                o[c] = static_cast<Sample>(clampTo<Int>(v, b.outputMax));
-            }
-        }
+void fusedStyle(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
+    switch (run.settings.style) {
+        case kNormalBlur: return fusedRows<Sample, M, kNormalBlur, Luminosity>(run, b, svc);
+        case kAlphaBlur: return fusedRows<Sample, M, kAlphaBlur, Luminosity>(run, b, svc);
+        case kSketched: return fusedRows<Sample, M, kSketched, Luminosity>(run, b, svc);
+        case kGlow: return fusedRows<Sample, M, kGlow, Luminosity>(run, b, svc);
+        case kMoody: return fusedRows<Sample, M, kMoody, Luminosity>(run, b, svc);
+        case kMisty: return fusedRows<Sample, M, kMisty, Luminosity>(run, b, svc);
+        case kSoftFocus: return fusedRows<Sample, M, kSoftFocus, Luminosity>(run, b, svc);
+        case kVibrantColor: return fusedRows<Sample, M, kVibrantColor, Luminosity>(run, b, svc);
+        case kOverExposed: return fusedRows<Sample, M, kOverExposed, Luminosity>(run, b, svc);
+        default: return fusedRows<Sample, M, -1, Luminosity>(run, b, svc);
     }
 }
-
-bool wide(const EffectRun& run) { return bytesPerSampleForMode(run.format.imageMode) == 2; }
 
 // 8 bits without transparency: every sample's final value is a function of
 // its source and blurred values alone (and, in Lab, of whether it is the
@@ -209,32 +205,21 @@ void fastStyleAndOpacity(const EffectRun& run, const ImageBuffers& buffers, Effe
         styleAndOpacityByTable(run, buffers, svc);
         return;
     }
-    fastApplyStyle(run, buffers, svc);
-    svc.showProgressPicture("progress80.bmp");
-    fastMixByOpacity(run, buffers, svc);
-}
-
-void fastApplyStyle(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc) {
     svc.sleepMilliseconds(1);
-    if (wide(run))
-        applyStyle<std::uint16_t, kSampleMax16>(run, buffers, svc);
-    else
-        applyStyle<std::uint8_t, kSampleMax8>(run, buffers, svc);
-}
-
-void fastMixByOpacity(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc) {
     const bool lum = run.settings.luminosity != 0;
     if (wide(run)) {
         if (lum)
-            opacityRows<std::uint16_t, kSampleMax16, true>(run, buffers, svc);
+            fusedStyle<std::uint16_t, kSampleMax16, true>(run, buffers, svc);
         else
-            opacityRows<std::uint16_t, kSampleMax16, false>(run, buffers, svc);
+            fusedStyle<std::uint16_t, kSampleMax16, false>(run, buffers, svc);
     } else {
         if (lum)
-            opacityRows<std::uint8_t, kSampleMax8, true>(run, buffers, svc);
+            fusedStyle<std::uint8_t, kSampleMax8, true>(run, buffers, svc);
         else
-            opacityRows<std::uint8_t, kSampleMax8, false>(run, buffers, svc);
+            fusedStyle<std::uint8_t, kSampleMax8, false>(run, buffers, svc);
     }
+    svc.showProgressPicture("progress80.bmp");
+    for (int y = run.tile.yStart; y < run.tile.yEnd; ++y) rowProgress(run, svc, y, 5);
 }
 
 }  // namespace vel::effect
