@@ -10,6 +10,7 @@ packages=(
     wine wine32:i386 wine64 fonts-wine
     xvfb xauth x11-utils imagemagick
     nsis googletest libbenchmark-dev
+    gmic python3-opencv
 )
 
 missing=()

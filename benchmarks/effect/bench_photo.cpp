@@ -19,7 +19,8 @@ Photo loadPhoto(const std::string& path) {
     std::string decode = "convert '" + path + "' -depth 8 rgb:-";
     std::unique_ptr<FILE, int (*)(FILE*)> pixels(popen(decode.c_str(), "r"), pclose);
     photo.rgb.resize(static_cast<std::size_t>(photo.width) * photo.height * 3);
-    if (!pixels || std::fread(photo.rgb.data(), 1, photo.rgb.size(), pixels.get()) != photo.rgb.size()) {
+    if (!pixels ||
+        std::fread(photo.rgb.data(), 1, photo.rgb.size(), pixels.get()) != photo.rgb.size()) {
         std::fprintf(stderr, "effect_bench: cannot decode %s\n", path.c_str());
         return Photo{};
     }

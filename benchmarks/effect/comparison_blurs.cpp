@@ -54,12 +54,14 @@ bool exportSource(const MemoryRequest& request, const std::string& cimgPath,
                     plane[i] = static_cast<unsigned char>(v);
                 }
             }
-        cimg.write(reinterpret_cast<const char*>(plane.data()), static_cast<std::streamsize>(plane.size()));
+        cimg.write(reinterpret_cast<const char*>(plane.data()),
+                   static_cast<std::streamsize>(plane.size()));
     }
 
     // Interleaved raw samples, native byte order, for numpy.
     std::ofstream raw(rawPath, std::ios::binary);
-    std::vector<unsigned char> row(static_cast<std::size_t>(t.bufferWidth) * planes * (wide ? 2 : 1));
+    std::vector<unsigned char> row(static_cast<std::size_t>(t.bufferWidth) * planes *
+                                   (wide ? 2 : 1));
     for (int y = 0; y < t.bufferHeight; ++y) {
         std::size_t i = 0;
         for (int x = 0; x < t.bufferWidth; ++x)
@@ -73,7 +75,8 @@ bool exportSource(const MemoryRequest& request, const std::string& cimgPath,
                     row[i++] = static_cast<unsigned char>(v);
                 }
             }
-        raw.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size()));
+        raw.write(reinterpret_cast<const char*>(row.data()),
+                  static_cast<std::streamsize>(row.size()));
     }
     return cimg.good() && raw.good();
 }
@@ -99,8 +102,8 @@ double timeOpenCvGaussian(const std::string& script, const std::string& rawPath,
                           int cropWidth, int cropHeight) {
     char command[1024];
     std::snprintf(command, sizeof command,
-                  "/usr/bin/python3 '%s' '%s' %d %d %d %d %.6f %d %d %d 2>/dev/null", script.c_str(),
-                  rawPath.c_str(), width, height, channels, bits, sigma, repeats,
+                  "/usr/bin/python3 '%s' '%s' %d %d %d %d %.6f %d %d %d 2>/dev/null",
+                  script.c_str(), rawPath.c_str(), width, height, channels, bits, sigma, repeats,
                   cropWidth > 0 ? cropWidth : width, cropHeight > 0 ? cropHeight : height);
     std::string out = runAndCapture(command);
     double ms = -1.0;

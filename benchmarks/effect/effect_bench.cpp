@@ -28,7 +28,7 @@ constexpr double kMegapixels = kWidth * double(kHeight) / 1e6;
 // The run's yields and final pause are left out of the figures: they are
 // fixed waits, not arithmetic.
 class QuietServices : public EffectServices {
-public:
+  public:
     int reportProgress(int, int) override { return 0; }
     void sleepMilliseconds(int) override {}
     void showProgressPicture(const char*) override {}
@@ -64,7 +64,8 @@ double timeEffect(MemoryRequest& request, const EffectSettings& settings, Effect
 
 double timeCopy(MemoryRequest& request) {
     const TileGeometry& t = request.tile();
-    const std::size_t bytes = static_cast<std::size_t>(request.buffers().output.rowBytes) * t.bufferHeight;
+    const std::size_t bytes =
+        static_cast<std::size_t>(request.buffers().output.rowBytes) * t.bufferHeight;
     const void* from = request.buffers().source.tileOrigin;
     void* to = request.buffers().output.tileOrigin;
     return bestMilliseconds(3, [&] { std::memcpy(to, from, bytes); });
@@ -109,11 +110,15 @@ int main(int argc, char** argv) {
 
     std::printf("Full EventProcess arithmetic (Soft Focus, opacity 100), %d x %d, one thread.\n",
                 kWidth, kHeight);
-    std::printf("Fast and reference: best of 3 and 1 runs; G'MIC: x and y vanvliet passes by its "
-                "own timer; OpenCV: GaussianBlur (* = timed on a 1500 x 1000 crop, scaled by area).\n\n");
-    std::printf("%-27s %6s %7s %10s %9s %7s %9s %7s %10s %8s %5s\n", "image", "radius", "fast ms",
-                "fast MP/s", "ref ms", "ref/fast", "G'MIC ms", "G/fast", "OpenCV ms", "copy ms",
-                "same");
+    std::printf(
+        "fast: widest vector lanes of this processor, SSE2: the baseline lanes (best of 3 "
+        "each); ref: the reference (1 run); same: all three outputs identical.\n"
+        "G'MIC: one x and one y vanvliet pass with the matching sigma, by G'MIC's own "
+        "timer; OpenCV: GaussianBlur with that sigma\n(* = timed on a 1500 x 1000 crop, "
+        "scaled by area); copy: memcpy of the image, the memory floor.\n\n");
+    std::printf("%-27s %6s %7s %9s %7s %8s %8s %8s %7s %9s %7s %5s\n", "image", "radius", "fast ms",
+                "fast MP/s", "SSE2 ms", "ref ms", "ref/fast", "G'MIC ms", "G/fast", "OpenCV ms",
+                "copy ms", "same");
     for (const ImageCase& image : images) {
         MemoryRequest request(image.format, kWidth, kHeight);
         fillFromPhoto(request, photo);
@@ -124,28 +129,30 @@ int main(int argc, char** argv) {
         for (int radius : radii) {
             EffectSettings settings;
             settings.radius = radius;
+            const double baselineMs = timeEffect(request, settings, EffectPath::fastBaseline, 3);
+            const std::vector<int> baselineOutput = request.outputSamples();
             const double fastMs = timeEffect(request, settings, EffectPath::fast, 3);
             fastTimes.push_back(fastMs);
+            bool identical = request.outputSamples() == baselineOutput;
             double referenceMs = -1, gmicMs = -1, openCvMs = -1;
-            const char* same = "-";
             if (!quick) {
-                std::vector<int> fastOutput = request.outputSamples();
                 referenceMs = timeEffect(request, settings, EffectPath::reference, 1);
-                same = fastOutput == request.outputSamples() ? "yes" : "NO";
+                identical = identical && baselineOutput == request.outputSamples();
                 const double sigma = sigmaForQ(makeBlurCoefficients(radius, false, 1).q);
                 gmicMs = timeGmicVanVliet(cimgPath, sigma);
                 const bool wideKernel = sigma > 10;
-                openCvMs = timeOpenCvGaussian(VEL_BENCH_OPENCV_SCRIPT, rawPath, kWidth, kHeight,
-                                              image.format.planes,
-                                              image.format.imageMode >= 10 ? 16 : 8, sigma, 1,
-                                              wideKernel ? 1500 : 0, wideKernel ? 1000 : 0);
+                openCvMs =
+                    timeOpenCvGaussian(VEL_BENCH_OPENCV_SCRIPT, rawPath, kWidth, kHeight,
+                                       image.format.planes, image.format.imageMode >= 10 ? 16 : 8,
+                                       sigma, 1, wideKernel ? 1500 : 0, wideKernel ? 1000 : 0);
                 if (wideKernel && openCvMs >= 0) openCvMs = -openCvMs - 1;  // marks the crop
             }
             std::string openCv = openCvMs < -1 ? cell(-openCvMs - 1) + "*" : cell(openCvMs);
-            std::printf("%-27s %6d %7.0f %10.0f %9s %7s %9s %7s %10s %8.0f %5s\n", image.name,
-                        radius, fastMs, kMegapixels / (fastMs / 1000.0), cell(referenceMs).c_str(),
-                        ratio(referenceMs, fastMs).c_str(), cell(gmicMs).c_str(),
-                        ratio(gmicMs, fastMs).c_str(), openCv.c_str(), copyMs, same);
+            std::printf("%-27s %6d %7.0f %9.0f %7.0f %8s %8s %8s %7s %9s %7.0f %5s\n", image.name,
+                        radius, fastMs, kMegapixels / (fastMs / 1000.0), baselineMs,
+                        cell(referenceMs).c_str(), ratio(referenceMs, fastMs).c_str(),
+                        cell(gmicMs).c_str(), ratio(gmicMs, fastMs).c_str(), openCv.c_str(), copyMs,
+                        identical ? "yes" : "NO");
             std::fflush(stdout);
         }
         const auto [lo, hi] = std::minmax_element(fastTimes.begin(), fastTimes.end());
@@ -158,4 +165,6 @@ int main(int argc, char** argv) {
 
 }  // namespace vel::effect::bench
 
-int main(int argc, char** argv) { return vel::effect::bench::main(argc, argv); }
+int main(int argc, char** argv) {
+    return vel::effect::bench::main(argc, argv);
+}

@@ -10,7 +10,7 @@
 namespace vel::effect {
 
 class BufferPixelAccess final : public PixelAccess {
-public:
+  public:
     BufferPixelAccess(const ImageFormat& format, const TileGeometry& tile, ImageBuffers& buffers);
 
     int readSource(int x, int y, int z) override;
@@ -24,7 +24,7 @@ public:
     // Accesses to an absent scratch image, which the framework would report.
     int missingScratchAccesses() const { return missingScratchAccesses_; }
 
-private:
+  private:
     int load(const void* base, std::ptrdiff_t sampleIndex) const;
     void store(void* base, std::ptrdiff_t sampleIndex, int v) const;
     int sampleAt(const SampleGrid& grid, int dx, int dy, int z) const;

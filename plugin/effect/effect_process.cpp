@@ -41,9 +41,12 @@ int processEffect(const EffectRun& run, ImageBuffers& buffers, EffectServices& s
 
     const int cc = run.format.colorChannels;
     const bool hasAlpha = run.format.planes > cc;
-    FastBlurJob job{&run, &buffers,
-                    makeBlurCoefficients(run.settings.radius, run.previewMode, run.zoom), M,
-                    hasAlpha ? cc + 1 : run.format.planes};
+    FastBlurJob job{&run,
+                    &buffers,
+                    makeBlurCoefficients(run.settings.radius, run.previewMode, run.zoom),
+                    M,
+                    hasAlpha ? cc + 1 : run.format.planes,
+                    path == EffectPath::fastBaseline ? LaneChoice::baseline : LaneChoice::widest};
 
     FastBlur blur(job);
     // Without memory for its line buffers the fast path cannot run; the

@@ -9,7 +9,9 @@
 
 namespace vel::effect {
 
-enum class EffectPath { fast, reference };
+// fast uses the widest vector lanes the processor has; fastBaseline keeps to
+// SSE2, which every supported processor has (same output bits either way).
+enum class EffectPath { fast, fastBaseline, reference };
 
 // Processes the request's tile in place in buffers.output. Asks the services
 // for scratch image 1 when buffers.scratch is null. Answers the handler's result.

@@ -29,8 +29,8 @@ struct ControlDefault {
     int value;
 };
 inline constexpr ControlDefault kControlDefaults[] = {
-    {kRadiusControl, kDefaultRadius},         {kOpacityControl, kDefaultOpacity},
-    {kStyleControl, kDefaultStyle},           {kLuminosityControl, kDefaultLuminosity},
+    {kRadiusControl, kDefaultRadius},   {kOpacityControl, kDefaultOpacity},
+    {kStyleControl, kDefaultStyle},     {kLuminosityControl, kDefaultLuminosity},
     {kPreviewControl, kDefaultPreview},
 };
 

@@ -6,7 +6,7 @@
 namespace vel::effect {
 
 class EffectServices {
-public:
+  public:
     virtual ~EffectServices() = default;
 
     // Progress of the run; nonzero asks the effect to stop (a cancel).

@@ -46,7 +46,8 @@ FastBlur::FastBlur(const FastBlurJob& job) : job_(job) {
     const std::size_t rows = static_cast<std::size_t>(tile.yEnd - tile.yStart) +
                              static_cast<std::size_t>(k.warmUp + k.tailLength) + 2;
     const std::size_t sampleBytes = job.run->format.imageMode >= 10 ? 2 : 1;
-    plane_.reset(new (std::nothrow) unsigned char[strips * sse2::kStripColumns * rows * sampleBytes]);
+    plane_.reset(
+        new (std::nothrow) unsigned char[strips * sse2::kStripColumns * rows * sampleBytes]);
 }
 
 void FastBlur::run(EffectServices& services) {

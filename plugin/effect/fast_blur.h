@@ -32,12 +32,12 @@ struct FastBlurJob {
 // are taken at construction, before any pixel changes, so a caller can still
 // choose another path when they are missing.
 class FastBlur {
-public:
+  public:
     explicit FastBlur(const FastBlurJob& job);
     bool ready() const { return sLanes_ && tLanes_ && plane_; }
     void run(EffectServices& services);
 
-private:
+  private:
     FastBlurJob job_;
     std::ptrdiff_t positions_ = 0;  // lane buffer entries per line
     std::unique_ptr<std::int32_t[]> sLanes_;

@@ -10,8 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 
-
-
 namespace vel::effect {
 
 bool avx2LanesAvailable() {
@@ -47,9 +45,8 @@ struct Avx2Lanes {
 
 void blurWithAvx2Lanes(const FastBlurJob& job, EffectServices& svc, std::int32_t* sLanes,
                        std::int32_t* tLanes, std::ptrdiff_t positions, void* plane) {
-    avx2::blurWithLanes<avx2::Avx2Lanes>(job, svc, sLanes, tLanes,
-                                         positions * avx2::LaneFilter<avx2::Avx2Lanes>::kLanes,
-                                         plane);
+    avx2::blurWithLanes<avx2::Avx2Lanes>(
+        job, svc, sLanes, tLanes, positions * avx2::LaneFilter<avx2::Avx2Lanes>::kLanes, plane);
 }
 
 #pragma GCC pop_options

@@ -83,7 +83,9 @@ void divideTransparency(const EffectRun& run, const ImageBuffers& b, EffectServi
 template <typename Sample>
 using ArithmeticOf = std::conditional_t<sizeof(Sample) == 1, std::int32_t, std::int64_t>;
 
-bool wide(const EffectRun& run) { return bytesPerSampleForMode(run.format.imageMode) == 2; }
+bool wide(const EffectRun& run) {
+    return bytesPerSampleForMode(run.format.imageMode) == 2;
+}
 
 // Style and opacity in one sweep: each channel's styled value (clamped as the
 // writer would store it) goes straight into the opacity mix. The transparency
@@ -110,8 +112,8 @@ void fusedRows(const EffectRun& run, const ImageBuffers& b, EffectServices& svc)
             for (int c = 0; c < channels; ++c) {
                 const ChannelRole role{hasAlpha, hasAlpha && c == cc, lab && c != 0};
                 const Int S = s[c];
-                Int v = clampTo<Int>(styledSample<Int>(TheStyle, role, S, o[c], A, Sa, M),
-                                     b.outputMax);
+                Int v =
+                    clampTo<Int>(styledSample<Int>(TheStyle, role, S, o[c], A, Sa, M), b.outputMax);
                 v = mixedByOpacity<Int>(S, v, opacity, Luminosity, M);
                 o[c] = static_cast<Sample>(clampTo<Int>(v, b.outputMax));
             }
@@ -122,16 +124,26 @@ void fusedRows(const EffectRun& run, const ImageBuffers& b, EffectServices& svc)
 template <typename Sample, int M, bool Luminosity>
 void fusedStyle(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
     switch (run.settings.style) {
-        case kNormalBlur: return fusedRows<Sample, M, kNormalBlur, Luminosity>(run, b, svc);
-        case kAlphaBlur: return fusedRows<Sample, M, kAlphaBlur, Luminosity>(run, b, svc);
-        case kSketched: return fusedRows<Sample, M, kSketched, Luminosity>(run, b, svc);
-        case kGlow: return fusedRows<Sample, M, kGlow, Luminosity>(run, b, svc);
-        case kMoody: return fusedRows<Sample, M, kMoody, Luminosity>(run, b, svc);
-        case kMisty: return fusedRows<Sample, M, kMisty, Luminosity>(run, b, svc);
-        case kSoftFocus: return fusedRows<Sample, M, kSoftFocus, Luminosity>(run, b, svc);
-        case kVibrantColor: return fusedRows<Sample, M, kVibrantColor, Luminosity>(run, b, svc);
-        case kOverExposed: return fusedRows<Sample, M, kOverExposed, Luminosity>(run, b, svc);
-        default: return fusedRows<Sample, M, -1, Luminosity>(run, b, svc);
+        case kNormalBlur:
+            return fusedRows<Sample, M, kNormalBlur, Luminosity>(run, b, svc);
+        case kAlphaBlur:
+            return fusedRows<Sample, M, kAlphaBlur, Luminosity>(run, b, svc);
+        case kSketched:
+            return fusedRows<Sample, M, kSketched, Luminosity>(run, b, svc);
+        case kGlow:
+            return fusedRows<Sample, M, kGlow, Luminosity>(run, b, svc);
+        case kMoody:
+            return fusedRows<Sample, M, kMoody, Luminosity>(run, b, svc);
+        case kMisty:
+            return fusedRows<Sample, M, kMisty, Luminosity>(run, b, svc);
+        case kSoftFocus:
+            return fusedRows<Sample, M, kSoftFocus, Luminosity>(run, b, svc);
+        case kVibrantColor:
+            return fusedRows<Sample, M, kVibrantColor, Luminosity>(run, b, svc);
+        case kOverExposed:
+            return fusedRows<Sample, M, kOverExposed, Luminosity>(run, b, svc);
+        default:
+            return fusedRows<Sample, M, -1, Luminosity>(run, b, svc);
     }
 }
 
@@ -140,14 +152,14 @@ void fusedStyle(const EffectRun& run, const ImageBuffers& b, EffectServices& svc
 // lightness), so one 256 x 256 table per role holds style and opacity
 // together, each stored value clamped exactly as the writer would.
 class StyleOpacityTable {
-public:
+  public:
     StyleOpacityTable(const EffectRun& run, int outputMax, bool labChromatic) {
         const ChannelRole role{false, false, labChromatic};
         const int M = kSampleMax8;
         for (int S = 0; S < 256; ++S)
             for (int O = 0; O < 256; ++O) {
-                int styled = clampTo<int>(styledSample<int>(run.settings.style, role, S, O, 0, 0, M),
-                                          outputMax);
+                int styled = clampTo<int>(
+                    styledSample<int>(run.settings.style, role, S, O, 0, 0, M), outputMax);
                 int mixed = mixedByOpacity<int>(S, styled, run.settings.opacity,
                                                 run.settings.luminosity != 0, M);
                 table_[S * 256 + O] = static_cast<std::uint8_t>(clampTo<int>(mixed, outputMax));
@@ -155,7 +167,7 @@ public:
     }
     std::uint8_t operator()(std::uint8_t S, std::uint8_t O) const { return table_[S * 256 + O]; }
 
-private:
+  private:
     std::uint8_t table_[256 * 256];
 };
 

@@ -11,8 +11,7 @@
 namespace vel::effect {
 
 void fastPremultiply(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc);
-void fastDivideTransparency(const EffectRun& run, const ImageBuffers& buffers,
-                            EffectServices& svc);
+void fastDivideTransparency(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc);
 // The style step, the "progress80.bmp" picture and the opacity step, done
 // in one sweep over the tile (the opacity's row progress follows in order).
 void fastStyleAndOpacity(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc);

@@ -20,8 +20,12 @@ int sampleMaxForMode(int imageMode) {
     }
 }
 
-bool isLabMode(int imageMode) { return imageMode == 9 || imageMode == 12; }
+bool isLabMode(int imageMode) {
+    return imageMode == 9 || imageMode == 12;
+}
 
-int bytesPerSampleForMode(int imageMode) { return imageMode >= 10 ? 2 : 1; }
+int bytesPerSampleForMode(int imageMode) {
+    return imageMode >= 10 ? 2 : 1;
+}
 
 }  // namespace vel::effect

@@ -48,14 +48,14 @@ void MemoryRequest::bindBuffers() {
 }
 
 std::size_t MemoryRequest::sourceIndex(int x, int y, int z) const {
-    return static_cast<std::size_t>(y * sourceRowSamples_ + static_cast<std::ptrdiff_t>(x) *
-                                                                format_.planes + z);
+    return static_cast<std::size_t>(y * sourceRowSamples_ +
+                                    static_cast<std::ptrdiff_t>(x) * format_.planes + z);
 }
 
 std::size_t MemoryRequest::outputIndex(int x, int y, int z) const {
     return static_cast<std::size_t>((y - tile_.yStart) * outputRowSamples_ +
-                                    static_cast<std::ptrdiff_t>(x - tile_.xStart) *
-                                        format_.planes + z);
+                                    static_cast<std::ptrdiff_t>(x - tile_.xStart) * format_.planes +
+                                    z);
 }
 
 void MemoryRequest::setTile(int xStart, int yStart, int xEnd, int yEnd) {
@@ -115,8 +115,11 @@ void MemoryRequest::dropScratch() {
 
 void* MemoryRequest::allocateScratch() {
     // The framework's size: every sample of the rectangle plus three spare.
-    scratch_.assign((static_cast<std::size_t>(tile_.bufferWidth) * tile_.bufferHeight *
-                         tile_.bufferPlanes + 3) * bytes_, 0);
+    scratch_.assign(
+        (static_cast<std::size_t>(tile_.bufferWidth) * tile_.bufferHeight * tile_.bufferPlanes +
+         3) *
+            bytes_,
+        0);
     buffers_.scratch = scratch_.data();
     return buffers_.scratch;
 }

@@ -14,7 +14,7 @@
 namespace vel::effect {
 
 class MemoryRequest {
-public:
+  public:
     // rowPadding adds unused samples at the end of every source and output
     // row, as hosts do.
     MemoryRequest(const ImageFormat& format, int bufferWidth, int bufferHeight, int rowPadding = 0);
@@ -49,7 +49,7 @@ public:
     // Every output sample of the tile, in order; handy for comparisons.
     std::vector<int> outputSamples() const;
 
-private:
+  private:
     std::size_t sourceIndex(int x, int y, int z) const;
     std::size_t outputIndex(int x, int y, int z) const;
     void bindBuffers();

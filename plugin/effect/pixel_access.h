@@ -6,7 +6,7 @@
 namespace vel::effect {
 
 class PixelAccess {
-public:
+  public:
     virtual ~PixelAccess() = default;
 
     // x, y clamped to the buffer; a channel beyond the image gives 0.

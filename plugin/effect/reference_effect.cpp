@@ -37,7 +37,7 @@ int blurLine(const BlurCoefficients& k, int a, int b, ReadS readS, WriteS writeS
 }
 
 class ReferenceRun {
-public:
+  public:
     ReferenceRun(const EffectRun& run, PixelAccess& px, EffectServices& svc, int sampleMax)
         : run_(run),
           tile_(run.tile),
@@ -120,8 +120,8 @@ public:
                     std::int64_t A = hasAlpha_ ? px_.readOutput(x, y, cc_) : 0;
                     std::int64_t Sa = hasAlpha_ ? px_.readSource(x, y, cc_) : 0;
                     ChannelRole role{hasAlpha_, hasAlpha_ && c == cc_, lab && c != 0};
-                    std::int64_t v = styledSample<std::int64_t>(run_.settings.style, role, S, O,
-                                                                A, Sa, M_);
+                    std::int64_t v =
+                        styledSample<std::int64_t>(run_.settings.style, role, S, O, A, Sa, M_);
                     px_.writeOutput(x, y, c, static_cast<int>(v));
                 }
             }
@@ -146,7 +146,7 @@ public:
 
     bool hasAlpha() const { return hasAlpha_; }
 
-private:
+  private:
     // Row progress of the per-pixel steps: the tile's share in the preview,
     // the run's sixths otherwise. Their answers do not stop these steps.
     void rowProgress(int y, int sixth) {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-
 namespace vel::effect {
 
 struct Sse2Lanes {

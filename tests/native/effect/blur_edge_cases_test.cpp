@@ -27,8 +27,8 @@ struct CoefficientCase {
 
 TEST(BlurCoefficients, FollowTheRadius) {
     const CoefficientCase cases[] = {
-        {1, 0.0341, 0, 1},     // t < 1: no warm-up, a one-sample tail
-        {20, 0.9640, 1, 2},    // t = 1.93
+        {1, 0.0341, 0, 1},   // t < 1: no warm-up, a one-sample tail
+        {20, 0.9640, 1, 2},  // t = 1.93
         {100, 5.8000, 11, 12},
         {1000, 75.60, 151, 152},
     };
@@ -107,8 +107,8 @@ TEST(BlurLine, FlatAreasComeOutAtMostTwoUnitsDarker) {
     const Case cases[] = {{1, 0}, {1, 1}, {1, 128}, {1, 255}, {10, 1000}, {10, 32768}};
     for (const Case& c : cases) {
         for (int radius : {1, 20, 200, 1000}) {
-            SCOPED_TRACE(::testing::Message() << "mode " << c.imageMode << " value " << c.value
-                                              << " radius " << radius);
+            SCOPED_TRACE(::testing::Message()
+                         << "mode " << c.imageMode << " value " << c.value << " radius " << radius);
             MemoryRequest r(formatOf(c.imageMode, false), 23, 17);
             fillSource(r, [&](int, int, int) { return c.value; });
             RecordingServices svc;

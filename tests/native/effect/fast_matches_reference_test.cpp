@@ -1,4 +1,5 @@
-// The shipped fast path against the reference: on many random requests
+// The shipped fast path, with the widest lanes the processor has and with
+// the SSE2 baseline, against the reference: on many random requests
 // (every supported mode, with and without transparency, radii 1 to 1000,
 // tiles anywhere inside the buffer, preview zooms, every style, cancels at
 // any point, scratch memory holding whatever a host left in it) both must
@@ -53,7 +54,8 @@ RandomCase makeCase(unsigned seed) {
     // Scratch memory: zero-filled from the heap or left over in a host buffer.
     if (pick(rng, 0, 2) == 0) {
         auto* bytes = static_cast<std::uint8_t*>(r.buffers().scratch);
-        for (std::size_t i = 0; i < r.scratchBytes(); ++i) bytes[i] = static_cast<std::uint8_t>(rng());
+        for (std::size_t i = 0; i < r.scratchBytes(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(rng());
         if (mode >= 10)  // keep 16-bit leftovers inside what a scratch write could have stored
             for (std::size_t i = 1; i < r.scratchBytes(); i += 2) bytes[i] &= 0x7f;
     }
@@ -77,33 +79,36 @@ RandomCase makeCase(unsigned seed) {
 TEST(FastPath, MatchesTheReferenceOnRandomRequests) {
     for (unsigned seed = 1; seed <= 1500; ++seed) {
         RandomCase c = makeCase(seed);
-        MemoryRequest fast = c.request;
         MemoryRequest reference = c.request;
-        if (c.dropScratch) {
-            fast.dropScratch();
-            reference.dropScratch();
-        }
-        RecordingServices fastServices(&fast), referenceServices(&reference);
-        fastServices.cancelFromCall = referenceServices.cancelFromCall = c.cancelFromCall;
-
-        const int fastResult = processEffect(c.run, fast.buffers(), fastServices, EffectPath::fast);
+        if (c.dropScratch) reference.dropScratch();
+        RecordingServices referenceServices(&reference);
+        referenceServices.cancelFromCall = c.cancelFromCall;
         const int referenceResult =
             processEffect(c.run, reference.buffers(), referenceServices, EffectPath::reference);
 
-        const TileGeometry& t = c.run.tile;
-        SCOPED_TRACE(::testing::Message()
-                     << "seed " << seed << ": mode " << c.run.format.imageMode << ", planes "
-                     << c.run.format.planes << ", buffer " << t.bufferWidth << "x"
-                     << t.bufferHeight << ", tile " << t.xStart << "," << t.yStart << " to "
-                     << t.xEnd << "," << t.yEnd << ", radius " << c.run.settings.radius
-                     << ", zoom " << (c.run.previewMode ? c.run.zoom : 0) << ", style "
-                     << c.run.settings.style << ", cancel " << c.cancelFromCall);
-        ASSERT_EQ(fastResult, referenceResult);
-        ASSERT_EQ(fastServices.progress, referenceServices.progress);
-        ASSERT_EQ(fastServices.pictures, referenceServices.pictures);
-        ASSERT_EQ(fastServices.sleeps, referenceServices.sleeps);
-        ASSERT_EQ(fastServices.scratchRequests, referenceServices.scratchRequests);
-        ASSERT_EQ(fast.outputSamples(), reference.outputSamples());
+        for (EffectPath path : {EffectPath::fast, EffectPath::fastBaseline}) {
+            MemoryRequest fast = c.request;
+            if (c.dropScratch) fast.dropScratch();
+            RecordingServices fastServices(&fast);
+            fastServices.cancelFromCall = c.cancelFromCall;
+            const int fastResult = processEffect(c.run, fast.buffers(), fastServices, path);
+
+            const TileGeometry& t = c.run.tile;
+            SCOPED_TRACE(::testing::Message()
+                         << "seed " << seed << ": mode " << c.run.format.imageMode << ", planes "
+                         << c.run.format.planes << ", buffer " << t.bufferWidth << "x"
+                         << t.bufferHeight << ", tile " << t.xStart << "," << t.yStart << " to "
+                         << t.xEnd << "," << t.yEnd << ", radius " << c.run.settings.radius
+                         << ", zoom " << (c.run.previewMode ? c.run.zoom : 0) << ", style "
+                         << c.run.settings.style << ", cancel " << c.cancelFromCall
+                         << (path == EffectPath::fast ? ", widest lanes" : ", SSE2 lanes"));
+            ASSERT_EQ(fastResult, referenceResult);
+            ASSERT_EQ(fastServices.progress, referenceServices.progress);
+            ASSERT_EQ(fastServices.pictures, referenceServices.pictures);
+            ASSERT_EQ(fastServices.sleeps, referenceServices.sleeps);
+            ASSERT_EQ(fastServices.scratchRequests, referenceServices.scratchRequests);
+            ASSERT_EQ(fast.outputSamples(), reference.outputSamples());
+        }
     }
 }
 

@@ -18,7 +18,7 @@ using testing::process;
 using testing::RecordingServices;
 using testing::settings;
 
-const EffectPath kPaths[] = {EffectPath::fast, EffectPath::reference};
+const EffectPath kPaths[] = {EffectPath::fast, EffectPath::fastBaseline, EffectPath::reference};
 
 class HandlerSteps : public ::testing::TestWithParam<EffectPath> {};
 
@@ -114,9 +114,8 @@ TEST_P(HandlerSteps, Gray16WithTransparencyBlursTwoChannelsOutOf400) {
         EXPECT_EQ(svc.progress[svc.progress.size() - 8 + y], std::make_pair(y + 16, 24));
         EXPECT_EQ(svc.progress[svc.progress.size() - 4 + y], std::make_pair(y + 20, 24));
     }
-    const std::vector<std::string> pictures = {"progress02.bmp", "progress20.bmp",
-                                               "progress60.bmp", "progress80.bmp",
-                                               "progress100.bmp"};
+    const std::vector<std::string> pictures = {"progress02.bmp", "progress20.bmp", "progress60.bmp",
+                                               "progress80.bmp", "progress100.bmp"};
     EXPECT_EQ(svc.pictures, pictures);
     // 1 ms before premultiplying, per channel, per vertical pass, before the
     // division and the style; 100 ms at the end.
@@ -160,7 +159,9 @@ TEST_P(HandlerSteps, ACancelEndsTheBlurButNotTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, HandlerSteps, ::testing::ValuesIn(kPaths),
                          [](const auto& info) {
-                             return info.param == EffectPath::fast ? "Fast" : "Reference";
+                             return info.param == EffectPath::fast           ? "Fast"
+                                    : info.param == EffectPath::fastBaseline ? "FastBaseline"
+                                                                             : "Reference";
                          });
 
 TEST(Settings, DialogDefaultsChangeTheImage) {
@@ -187,8 +188,11 @@ TEST(Settings, ScriptValuesAreBroughtIntoTheControlsRanges) {
         std::int32_t radius, opacity;
         int expectedRadius, expectedOpacity;
     };
-    const Case cases[] = {{0, 0, 1, 0},        {-7, -1, 1, 0},   {1000, 100, 1000, 100},
-                          {5000, 250, 1000, 100}, {20, 50, 20, 50}};
+    const Case cases[] = {{0, 0, 1, 0},
+                          {-7, -1, 1, 0},
+                          {1000, 100, 1000, 100},
+                          {5000, 250, 1000, 100},
+                          {20, 50, 20, 50}};
     for (const Case& c : cases) {
         std::int32_t ctl[256] = {};
         ctl[kRadiusControl] = c.radius;

@@ -12,13 +12,12 @@
 namespace vel::effect::testing {
 
 class RecordingServices : public EffectServices {
-public:
+  public:
     explicit RecordingServices(MemoryRequest* request = nullptr) : request_(request) {}
 
     int reportProgress(int done, int total) override {
         progress.emplace_back(done, total);
-        return cancelFromCall >= 0 && static_cast<int>(progress.size()) > cancelFromCall ? -128
-                                                                                          : 0;
+        return cancelFromCall >= 0 && static_cast<int>(progress.size()) > cancelFromCall ? -128 : 0;
     }
     void sleepMilliseconds(int ms) override { sleeps.push_back(ms); }
     void showProgressPicture(const char* name) override { pictures.emplace_back(name); }
@@ -38,7 +37,7 @@ public:
     std::vector<std::string> pictures;
     std::vector<std::pair<std::string, std::string>> messages;
 
-private:
+  private:
     MemoryRequest* request_;
 };
 

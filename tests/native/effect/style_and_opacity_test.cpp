@@ -32,9 +32,12 @@ constexpr ChannelRole kLabChromatic{false, false, true};
 
 TEST(StyledSample, FollowsEachStylesRule) {
     const StyleCase cases[] = {
-        {"normal blur without transparency is the blur", kNormalBlur, kColour, 10, 90, 0, 0, 255, 90},
-        {"normal blur, A = 0 keeps the source", kNormalBlur, kColourWithAlpha, 10, 90, 0, 0, 255, 10},
-        {"normal blur, A = M takes the blur", kNormalBlur, kColourWithAlpha, 10, 90, 255, 0, 255, 90},
+        {"normal blur without transparency is the blur", kNormalBlur, kColour, 10, 90, 0, 0, 255,
+         90},
+        {"normal blur, A = 0 keeps the source", kNormalBlur, kColourWithAlpha, 10, 90, 0, 0, 255,
+         10},
+        {"normal blur, A = M takes the blur", kNormalBlur, kColourWithAlpha, 10, 90, 255, 0, 255,
+         90},
         {"normal blur, A halfway", kNormalBlur, kColourWithAlpha, 100, 200, 128, 0, 255, 49 + 100},
         {"normal blur transparency: union", kNormalBlur, kAlpha, 0, 100, 0, 200, 255, 21 + 200},
         {"alpha blur is the blur", kAlphaBlur, kAlpha, 10, 90, 0, 200, 255, 90},
@@ -52,13 +55,15 @@ TEST(StyledSample, FollowsEachStylesRule) {
         {"soft focus applies in Lab", kSoftFocus, kLabChromatic, 0, 200, 0, 0, 255, 173},
         {"soft focus 16-bit", kSoftFocus, kColour, 0, 16384, 0, 0, 32768,
          32768 - 2 * 16384 * 24576 / 32768},
-        {"vibrant color, dark source", kVibrantColor, kColour, 100, 200, 0, 0, 255, 2 * 200 * 100 / 255},
+        {"vibrant color, dark source", kVibrantColor, kColour, 100, 200, 0, 0, 255,
+         2 * 200 * 100 / 255},
         {"vibrant color, bright source", kVibrantColor, kColour, 200, 100, 0, 0, 255,
          255 - 2 * 55 * 155 / 255},
         {"vibrant color 16-bit extreme", kVibrantColor, kColour, 16383, 32768, 0, 0, 32768, 32766},
         {"over exposed clips", kOverExposed, kColour, 200, 100, 0, 0, 255, 255},
         {"over exposed adds", kOverExposed, kColour, 100, 100, 0, 0, 255, 200},
-        {"over exposed leaves Lab's a and b", kOverExposed, kLabChromatic, 200, 100, 0, 0, 255, 100},
+        {"over exposed leaves Lab's a and b", kOverExposed, kLabChromatic, 200, 100, 0, 0, 255,
+         100},
         {"unknown style 8-bit: mid-grey", 9, kColour, 10, 90, 0, 0, 255, 127},
         {"unknown style 16-bit: mid-grey", -1, kAlpha, 10, 90, 0, 0, 32768, 16384},
     };
@@ -113,7 +118,8 @@ TEST(StyleStep, NormalBlurWithTransparencyLaysTheBlurOverTheSource) {
     // Left half transparent, right half opaque, random colour everywhere.
     MemoryRequest r(formatOf(3, true), 40, 10);
     std::mt19937 rng(11);
-    fillSource(r, [&](int x, int, int z) { return z == 3 ? (x < 20 ? 0 : 255) : int(rng() % 256); });
+    fillSource(r,
+               [&](int x, int, int z) { return z == 3 ? (x < 20 ? 0 : 255) : int(rng() % 256); });
     RecordingServices svc;
     process(r, r.makeRun(settings(3, kNormalBlur)), svc);
     for (int y = 0; y < 10; ++y) {
