@@ -1,6 +1,9 @@
 // Running G'MIC and OpenCV on the benchmark's image.
 #include "comparison_blurs.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -82,19 +85,34 @@ bool exportSource(const MemoryRequest& request, const std::string& cimgPath,
 }
 
 double timeGmicVanVliet(const std::string& cimgPath, double sigma) {
-    // OMP_NUM_THREADS keeps an OpenMP build of G'MIC on one core; tic/toc
-    // time the two passes inside the interpreter, without loading.
-    char command[1024];
-    std::snprintf(command, sizeof command,
-                  "OMP_NUM_THREADS=1 gmic -v 0 '%s' tic vanvliet %.6f,0,x,1 vanvliet %.6f,0,y,1 "
-                  "toc 2>&1",
-                  cimgPath.c_str(), sigma, sigma);
-    std::string out = runAndCapture(command);
-    const char* found = std::strstr(out.c_str(), "Elapsed time: ");
-    if (!found) return -1.0;
-    double seconds = 0.0;
-    if (std::sscanf(found, "Elapsed time: %lf", &seconds) != 1) return -1.0;
-    return seconds * 1000.0;
+    // The processor time gmic spends on the two passes: its whole time with
+    // them, less its time for the same command without them (start-up,
+    // loading, conversion). OMP_NUM_THREADS keeps an OpenMP build on one core.
+    auto childMilliseconds = [] {
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    };
+    auto run = [&](const std::string& passes) {
+        std::string command =
+            "OMP_NUM_THREADS=1 gmic -v -1 '" + cimgPath + "' " + passes + " >/dev/null 2>&1";
+        const double before = childMilliseconds();
+        std::string out = runAndCapture(command + "; echo $?");
+        if (out.empty() || out[0] != '0') return -1.0;
+        return childMilliseconds() - before;
+    };
+    char passes[256];
+    std::snprintf(passes, sizeof passes, "vanvliet %.6f,0,x,1 vanvliet %.6f,0,y,1", sigma, sigma);
+    double best = 1e300, base = 1e300;
+    for (int i = 0; i < 2; ++i) {
+        const double with = run(passes);
+        const double without = run("");
+        if (with < 0 || without < 0) return -1.0;
+        best = std::min(best, with);
+        base = std::min(base, without);
+    }
+    return best - base;
 }
 
 double timeOpenCvGaussian(const std::string& script, const std::string& rawPath, int width,

@@ -18,11 +18,12 @@ double sigmaForQ(double q);
 bool exportSource(const MemoryRequest& request, const std::string& cimgPath,
                   const std::string& rawPath);
 
-// Milliseconds of one x pass and one y pass of vanvliet as G'MIC's own timer
-// measures them (loading excluded); negative when gmic cannot be run.
+// Processor milliseconds of one x pass and one y pass of vanvliet (gmic's
+// time with the passes less its time without them); negative when gmic
+// cannot be run.
 double timeGmicVanVliet(const std::string& cimgPath, double sigma);
 
-// Best milliseconds of GaussianBlur on the interleaved raw image; negative
+// Best processor milliseconds of GaussianBlur on the interleaved raw image; negative
 // when it cannot be run. With cropWidth and cropHeight set, only that top-left
 // part is blurred and the answer is scaled up by the area (the kernel's cost
 // per pixel does not depend on the image size).

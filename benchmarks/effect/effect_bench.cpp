@@ -4,8 +4,9 @@
 //
 // Usage: effect_bench [--quick]   (--quick skips the reference and the
 // outside programs)
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -36,14 +37,21 @@ class QuietServices : public EffectServices {
     void* requestScratchImage() override { return nullptr; }
 };
 
+// The processor time of this thread: the machine the benchmark runs on may
+// be shared, and time spent waiting for a core is not the code's cost.
+double threadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 template <typename F>
 double bestMilliseconds(int repeats, F&& run) {
     double best = 1e300;
     for (int i = 0; i < repeats; ++i) {
-        auto start = std::chrono::steady_clock::now();
+        const double start = threadMilliseconds();
         run();
-        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
+        best = std::min(best, threadMilliseconds() - start);
     }
     return best;
 }

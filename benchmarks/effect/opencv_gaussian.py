@@ -2,7 +2,8 @@
 """Times OpenCV's GaussianBlur, single-threaded, on an interleaved raw image.
 
 Usage: opencv_gaussian.py RAW WIDTH HEIGHT CHANNELS BITS SIGMA REPEATS [CROP_W CROP_H]
-Prints the best time in milliseconds of REPEATS runs (loading not included).
+Prints the best processor time in milliseconds of REPEATS runs (loading not
+included; processor time, since the machine may be shared).
 With a crop, only the top-left CROP_W x CROP_H part is blurred (for kernels
 so wide that the whole image would take minutes).
 """
@@ -23,9 +24,9 @@ def main():
     cv2.setNumThreads(1)
     best = float("inf")
     for _ in range(repeats):
-        start = time.perf_counter()
+        start = time.process_time()
         cv2.GaussianBlur(image, (0, 0), float(sigma), borderType=cv2.BORDER_REPLICATE)
-        best = min(best, time.perf_counter() - start)
+        best = min(best, time.process_time() - start)
     print(f"{best * 1000.0:.1f}")
 
 
