@@ -1,6 +1,7 @@
 #include "filter_host_core.h"
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -99,6 +100,20 @@ struct ReadToken {
 };
 struct WriteToken {
     ScriptValues values;
+};
+
+// Adds the time from construction to destruction to a total. Integer ticks
+// only: it runs inside the plug-in's calls, under whatever floating-point
+// state the plug-in has set.
+class Stopwatch {
+public:
+    explicit Stopwatch(std::chrono::steady_clock::duration& total)
+        : total_(total), start_(std::chrono::steady_clock::now()) {}
+    ~Stopwatch() { total_ += std::chrono::steady_clock::now() - start_; }
+
+private:
+    std::chrono::steady_clock::duration& total_;
+    std::chrono::steady_clock::time_point start_;
 };
 
 constexpr ps::Fixed kResolution72 = 72 << 16;
@@ -237,7 +252,10 @@ void FilterHostCore::disposeScripting() {
 
 ps::OSErr FilterHostCore::callSelector(ps::int16 selector, void* record) {
     ps::int16 result = 0;
-    if (entry_) entry_(selector, record, &dataWord_, &result);
+    if (entry_) {
+        entry_(selector, record, &dataWord_, &result);
+        if (events.afterPluginCall) events.afterPluginCall();
+    }
     rethrowCallbackFailure();
     return result;
 }
@@ -274,6 +292,7 @@ bool FilterHostCore::execute(const RunTarget& run) {
         throw EPhotoshopError("The image is too large for a filter: at most 32767 pixels a side.");
     exchange_.reset();
     abort_ = false;
+    bufferTime_ = {};
     callbackFailure_ = nullptr;
     recordedValues.clear();
     buildRecord(run);
@@ -314,7 +333,10 @@ bool FilterHostCore::runSelectors() {
         if (work != ps::noErr) raise(work);
         if (!check(callSelector(ps::filterSelectorContinue, &record_))) return cancelRun();
     }
-    exchange_.writeBackPending(run_->target, run_->backup, record_.autoMask ? run_->mask : nullptr);
+    {
+        Stopwatch stopwatch(bufferTime_);
+        exchange_.writeBackPending(run_->target, run_->backup, record_.autoMask ? run_->mask : nullptr);
+    }
     progress(1, 1);
     if (!check(callSelector(ps::filterSelectorFinish, &record_))) {
         restoreBackup();
@@ -371,6 +393,7 @@ ps::OSErr FilterHostCore::advanceState() {
 
 ps::OSErr FilterHostCore::bufferWork() {
     if (events.onAdvanceState) events.onAdvanceState();
+    Stopwatch stopwatch(bufferTime_);
     ps::FilterRecord& r = record_;
     const MaskView* autoMask = r.autoMask ? run_->mask : nullptr;
     if (!isEmpty(r.inRect)) {

@@ -14,6 +14,7 @@
 #include "plugin_info.h"
 #include "script_values.h"
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -29,6 +30,9 @@ struct HostEvents {
     std::function<void(const Bitmap32& pixels, ps::int32 column, ps::int32 row, void* context)> drawPixels;
     // With displayOutput: a tile of output has reached the target.
     std::function<void(const ps::Rect16& written)> onOutputWritten;
+    // After every call into the plug-in: the platform puts back the
+    // floating-point state the host runs under.
+    std::function<void()> afterPluginCall;
 };
 
 // What one run works on and how the image is described to the plug-in.
@@ -76,6 +80,8 @@ public:
     ps::Handle savedParameters() const { return savedParameters_; }
     const PixelExchange& exchange() const { return exchange_; }
     HostMemory& memory() { return memory_; }
+    // Time the last run spent in the host's own buffer work (fill, write-back).
+    double hostBufferSeconds() const { return std::chrono::duration<double>(bufferTime_).count(); }
     // Fills the record for `run` as a run would (tests look at it).
     void buildRecord(const RunTarget& run);
 
@@ -136,6 +142,7 @@ private:
     std::exception_ptr callbackFailure_;
     const RunTarget* run_ = nullptr;
     PixelExchange exchange_;
+    std::chrono::steady_clock::duration bufferTime_{};
 };
 
 // The pixel map region of displayPixels as a bitmap: three bytes per source

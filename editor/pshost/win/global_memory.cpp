@@ -3,28 +3,28 @@
 #include <windows.h>
 
 namespace pshost {
-namespace {
-
-HGLOBAL globalOf(ps::Handle block) {
-    // GlobalHandle answers the handle for either a handle or a locked address
-    return block ? GlobalHandle(block) : nullptr;
+void* GlobalMemory::globalOf(ps::Handle block) const {
+    if (!block) return nullptr;
+    if (own_.count(block)) return block;
+    return GlobalHandle(block);
 }
 
-}  // namespace
-
 ps::Handle GlobalMemory::allocate(std::size_t size) {
-    return reinterpret_cast<ps::Handle>(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size));
+    const auto block = reinterpret_cast<ps::Handle>(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size));
+    if (block) own_.insert(block);
+    return block;
 }
 
 bool GlobalMemory::resize(ps::Handle block, std::size_t size) {
-    HGLOBAL h = globalOf(block);
-    if (!h || GlobalHandle(h) != reinterpret_cast<HGLOBAL>(block)) return false;  // only our own handles can move
+    if (!own_.count(block)) return false;  // only our own handles can move
+    const auto h = reinterpret_cast<HGLOBAL>(block);
     return GlobalReAlloc(h, size, GMEM_MOVEABLE | GMEM_ZEROINIT) == h;
 }
 
 void GlobalMemory::dispose(ps::Handle block) {
     HGLOBAL h = globalOf(block);
     if (!h) return;
+    own_.erase(block);
     for (int guard = 0; guard < 256 && (GlobalFlags(h) & GMEM_LOCKCOUNT) != 0; ++guard) GlobalUnlock(h);
     GlobalFree(h);
 }

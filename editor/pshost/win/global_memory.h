@@ -5,6 +5,8 @@
 
 #include "host_memory.h"
 
+#include <set>
+
 namespace pshost {
 
 class GlobalMemory : public HostMemory {
@@ -16,6 +18,12 @@ public:
     char* lock(ps::Handle block) override;
     void unlock(ps::Handle block) override;
     std::uint64_t physicalMemory() override;
+
+private:
+    // The global handle behind a block: our own handles as they are, other
+    // values (the plug-in's locked addresses) through the system's lookup.
+    void* globalOf(ps::Handle block) const;
+    std::set<ps::Handle> own_;
 };
 
 }  // namespace pshost

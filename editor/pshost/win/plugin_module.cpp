@@ -25,7 +25,10 @@ void PluginModule::unload() {
     entry_ = nullptr;
 }
 
-FloatingPointGuard::FloatingPointGuard() : saved_(_controlfp(0, 0)) {
+FloatingPointGuard::FloatingPointGuard() : saved_(_controlfp(0, 0)) { maskAll(); }
+
+void FloatingPointGuard::maskAll() {
+    _clearfp();
 #if defined(_M_IX86) || defined(__i386__)
     _controlfp(_MCW_EM | _PC_64 | _RC_NEAR, _MCW_EM | _MCW_PC | _MCW_RC);
 #else

@@ -33,6 +33,8 @@ class FloatingPointGuard {
 public:
     FloatingPointGuard();
     ~FloatingPointGuard();
+    // Masks every exception again, clearing flags a plug-in left raised.
+    static void maskAll();
     FloatingPointGuard(const FloatingPointGuard&) = delete;
     FloatingPointGuard& operator=(const FloatingPointGuard&) = delete;
 

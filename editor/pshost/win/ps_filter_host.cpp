@@ -33,6 +33,7 @@ TPSFilterHost::TPSFilterHost() {
     core_.events.drawPixels = [](const Bitmap32& pixels, ps::int32 column, ps::int32 row, void* context) {
         if (context) drawBitmap(pixels, column, row, static_cast<HDC>(context));
     };
+    core_.events.afterPluginCall = [] { FloatingPointGuard::maskAll(); };
     core_.events.onOutputWritten = [this](const ps::Rect16& r) {
         if (OnChanged) OnChanged(RECT{r.left, r.top, r.right, r.bottom});
         deliverPendingPaints();

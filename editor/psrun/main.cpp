@@ -1,0 +1,166 @@
+// psrun: runs a filter module on an image file from the command line, for
+// batch work, benchmarks and tests, on the editor's own filter host code.
+#include "filter_host_core.h"
+#include "global_memory.h"
+#include "pe_resources.h"
+#include "plugin_list.h"
+#include "plugin_module.h"
+#include "psrun_options.h"
+#include "wic_image.h"
+#include "wide_text.h"
+#include "windows_module_files.h"
+
+#include <windows.h>
+// after windows.h, which it needs
+#include <psapi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool fileExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(pshost::widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The filter entry of the module: its first filter property list, with the
+// entry point this build calls.
+pshost::TPSPluginInfo findFilterEntry(const std::string& path) {
+    pshost::WindowsModuleFiles files;
+    std::vector<std::uint8_t> image;
+    if (!files.readFile(path, image)) throw Failure("cannot read plug-in " + path);
+    const pe::ResourceDirectory resources = pe::readResources(image);
+    std::vector<pshost::TPSPluginInfo> entries = pshost::readModuleEntries(image, path);
+    const auto pipls = pe::resourcesOfType(resources, pe::ResourceKey::named(u"PIPL"));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].Kind != 0) continue;
+#ifdef _WIN64
+        // 64-bit modules name their entry under '8664'
+        if (i < pipls.size()) entries[i].EntryPoint = pshost::readEntryPointProperty(pipls[i].data, ps::fourCC('8', '6', '6', '4'));
+#endif
+        if (entries[i].EntryPoint.empty()) throw Failure("plug-in " + path + " names no entry point for this build");
+        return entries[i];
+    }
+    if (!resources.error.empty()) throw Failure("plug-in " + path + " is not a module: " + resources.error);
+    throw Failure("plug-in " + path + " describes no filter");
+}
+
+void printTimings(double decode, double host, double run, double encode) {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    std::fprintf(stderr,
+                 "psrun: timings decode %.3f s, host buffer work %.3f s, filter %.3f s, encode %.3f s; "
+                 "peak memory %.1f MiB\n",
+                 decode, host, run - host, encode, counters.PeakPagefileUsage / 1048576.0);
+}
+
+int run(const psrun::Options& options) {
+    if (!fileExists(options.plugin)) throw Failure("plug-in not found: " + options.plugin);
+    const pshost::TPSPluginInfo entry = findFilterEntry(options.plugin);
+    pshost::PluginModule module;
+    switch (module.load(options.plugin, entry.EntryPoint)) {
+    case pshost::PluginModule::LoadResult::NoModule:
+        throw Failure("cannot load plug-in " + options.plugin + " (damaged, or built for the other bitness)");
+    case pshost::PluginModule::LoadResult::NoEntryPoint:
+        throw Failure("plug-in " + options.plugin + " lacks its entry point " + entry.EntryPoint);
+    case pshost::PluginModule::LoadResult::Loaded: break;
+    }
+    pshost::GlobalMemory memory;
+    pshost::FilterHostCore host(memory);
+    host.setPlugin(module.entry(), &entry);
+    host.events.afterPluginCall = [] { pshost::FloatingPointGuard::maskAll(); };
+    if (options.about) {
+        pshost::FloatingPointGuard floatingPoint;
+        host.showAbout();
+        return 0;
+    }
+
+    if (!fileExists(options.input)) throw Failure("input image not found: " + options.input);
+    const bool gray = options.mode == psrun::Mode::Gray || options.mode == psrun::Mode::Gray16;
+    const bool sixteen = options.mode == psrun::Mode::Gray16 || options.mode == psrun::Mode::Rgb48;
+    auto start = Clock::now();
+    std::fprintf(stderr, "psrun: reading %s\n", options.input.c_str());
+    pshost::PlanarImage image = psrun::readImageFile(options.input, gray, sixteen, options.alpha);
+    const double decodeSeconds = secondsSince(start);
+    pshost::PlanarImage backup = image;
+
+    pshost::RunTarget target;
+    target.target = image.view();
+    target.backup = backup.view();
+    target.imageMode = gray ? (sixteen ? ps::plugInModeGray16 : ps::plugInModeGrayScale)
+                            : (sixteen ? ps::plugInModeRGB48 : ps::plugInModeRGBColor);
+    target.depth = sixteen ? 16 : 8;
+    target.transparency = options.alpha;
+    target.filterCase = options.alpha ? ps::filterCaseEditableTransparencyNoSelection : ps::filterCaseFlatImageNoSelection;
+    pshost::ScriptValues values;
+    for (const auto& [control, value] : options.values) values[pshost::controlKey(control)] = value;
+    host.scriptValues = values;
+    host.playInfo = ps::plugInDialogDontDisplay;
+    int lastPercent = -1;
+    host.events.onProgress = [&](ps::int32 done, ps::int32 total) {
+        const int percent = total > 0 ? static_cast<int>(100.0 * done / total) : 0;
+        if (percent == lastPercent) return;
+        lastPercent = percent;
+        std::fprintf(stderr, "\rpsrun: filtering %3d%%", percent);
+        if (percent >= 100) std::fputc('\n', stderr);
+    };
+
+    start = Clock::now();
+    bool completed = false;
+    {
+        pshost::FloatingPointGuard floatingPoint;
+        completed = host.execute(target);
+    }
+    const double runSeconds = secondsSince(start);
+    if (!completed) throw Failure("the plug-in cancelled the run; " + options.output + " was not written");
+
+    start = Clock::now();
+    std::fprintf(stderr, "psrun: writing %s\n", options.output.c_str());
+    psrun::writeImageFile(options.output, image, gray, options.alpha);
+    const double encodeSeconds = secondsSince(start);
+    if (options.timings) printTimings(decodeSeconds, host.hostBufferSeconds(), runSeconds, encodeSeconds);
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(pshost::narrow(argv[i]));
+    psrun::Options options;
+    std::string error;
+    if (!psrun::parseOptions(args, options, error)) {
+        std::fprintf(stderr, "psrun: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(psrun::usageText(), stdout);
+        return 0;
+    }
+    try {
+        psrun::ComApartment com;
+        return run(options);
+    } catch (const pshost::EPhotoshopError& e) {
+        std::fprintf(stderr, "\npsrun: %s\n", e.what());
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "\npsrun: out of memory\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "psrun: %s\n", e.what());
+    }
+    return 1;
+}

@@ -1,0 +1,120 @@
+#include "psrun_options.h"
+
+#include <charconv>
+
+namespace psrun {
+namespace {
+
+bool parseInteger(const std::string& text, long long& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "Usage: psrun --plugin FILE.8bf [--set N=V]... [--mode gray|rgb|gray16|rgb48] [--alpha]\n"
+           "             [--about] [--timings] IN OUT\n"
+           "\n"
+           "Runs a Photoshop-format filter module on an image file without showing its\n"
+           "dialog, and writes the result.\n"
+           "\n"
+           "  --plugin FILE   the filter module to run (its property list names the entry)\n"
+           "  --set N=V       hand the module value V (an integer) for its control N (0-255);\n"
+           "                  repeat for several controls; unset controls keep the module's\n"
+           "                  own defaults\n"
+           "  --mode M        offer the image as gray, rgb (default), gray16 or rgb48;\n"
+           "                  16-bit samples run 0..32768 inside, 0..65535 in files\n"
+           "  --alpha         offer the image's alpha channel as a transparency plane\n"
+           "  --about         show the module's About box instead of filtering\n"
+           "  --timings       report decode, host, filter and encode times and peak memory\n"
+           "  --help          show this text\n"
+           "\n"
+           "IN and OUT are PNG, JPEG, BMP or TIFF files; OUT's extension picks the format.\n"
+           "Progress goes to stderr. Exit status 0 on success; otherwise one line on stderr\n"
+           "says what went wrong.\n";
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        if (a == "--help" || a == "-h" || a == "/?") {
+            options.help = true;
+            return true;
+        } else if (a == "--plugin") {
+            if (!value(options.plugin)) return false;
+        } else if (a == "--set") {
+            std::string pair;
+            if (!value(pair)) return false;
+            const std::size_t eq = pair.find('=');
+            long long n = 0, v = 0;
+            if (eq == std::string::npos || !parseInteger(pair.substr(0, eq), n) ||
+                !parseInteger(pair.substr(eq + 1), v)) {
+                error = "--set wants N=V with two integers, not \"" + pair + "\"";
+                return false;
+            }
+            if (n < 0 || n > 255) {
+                error = "--set: control number " + std::to_string(n) + " is outside 0-255";
+                return false;
+            }
+            if (v < INT32_MIN || v > INT32_MAX) {
+                error = "--set: value " + pair.substr(eq + 1) + " does not fit 32 bits";
+                return false;
+            }
+            options.values[static_cast<int>(n)] = static_cast<ps::int32>(v);
+        } else if (a == "--mode") {
+            std::string m;
+            if (!value(m)) return false;
+            if (m == "gray") options.mode = Mode::Gray;
+            else if (m == "rgb") options.mode = Mode::Rgb;
+            else if (m == "gray16") options.mode = Mode::Gray16;
+            else if (m == "rgb48") options.mode = Mode::Rgb48;
+            else {
+                error = "--mode must be gray, rgb, gray16 or rgb48, not \"" + m + "\"";
+                return false;
+            }
+        } else if (a == "--alpha") {
+            options.alpha = true;
+        } else if (a == "--about") {
+            options.about = true;
+        } else if (a == "--timings") {
+            options.timings = true;
+        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+            error = "unknown option " + a + " (see --help)";
+            return false;
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (options.plugin.empty()) {
+        error = "no plug-in given: --plugin FILE.8bf (see --help)";
+        return false;
+    }
+    if (options.about) {
+        if (!files.empty()) {
+            error = "--about takes no image files";
+            return false;
+        }
+        return true;
+    }
+    if (files.size() != 2) {
+        error = files.size() < 2 ? "an input and an output file are needed (see --help)"
+                                 : "too many file names: only IN and OUT are taken";
+        return false;
+    }
+    options.input = files[0];
+    options.output = files[1];
+    return true;
+}
+
+}  // namespace psrun

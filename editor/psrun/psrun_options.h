@@ -1,0 +1,32 @@
+// psrun's command line, parsed without platform calls.
+#pragma once
+
+#include "pi_basic.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace psrun {
+
+enum class Mode { Gray, Rgb, Gray16, Rgb48 };
+
+struct Options {
+    std::string plugin;
+    std::map<int, ps::int32> values;  // --set N=V: control N gets V
+    Mode mode = Mode::Rgb;
+    bool alpha = false;
+    bool about = false;
+    bool help = false;
+    bool timings = false;
+    std::string input;
+    std::string output;
+};
+
+// Parses the arguments after the program name. On failure returns false
+// with one line in `error`.
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+
+const char* usageText();
+
+}  // namespace psrun

@@ -1,0 +1,30 @@
+// Turning decoded rows of a file into the planes a filter is offered, and
+// back into rows an encoder takes.
+#pragma once
+
+#include "host_image.h"
+
+#include <cstdint>
+
+namespace psrun {
+
+// 16-bit file samples (0..65535) and the protocol's 16-bit range (0..32768), rounded.
+inline std::uint16_t toProtocol16(std::uint32_t fileSample) {
+    return static_cast<std::uint16_t>((fileSample * 32768u * 2u + 65535u) / (2u * 65535u));
+}
+inline std::uint16_t toFile16(std::uint32_t protocolSample) {
+    return static_cast<std::uint16_t>((protocolSample * 65535u * 2u + 32768u) / (2u * 32768u));
+}
+
+// Layouts of file rows, as the encoders and decoders hand them.
+enum class RowLayout { Gray8, Gray16, Bgr24, Rgb24, Bgr32, Bgra32, Rgba32, Rgb48, Rgba64 };
+int bytesPerPixel(RowLayout layout);
+
+// A decoded row in any layout above becomes row y of `image`: 1 or 3 colour planes (gray by luminance), then alpha
+// when the image has a transparency plane.
+void unpackRow(const std::uint8_t* row, RowLayout layout, int width, pshost::PlanarImage& image, int y,
+               bool gray, bool alpha);
+// Row y of `image` in the encoder's layout; missing alpha is opaque.
+void packRow(const pshost::PlanarImage& image, int y, bool gray, bool alpha, RowLayout layout, std::uint8_t* row);
+
+}  // namespace psrun
