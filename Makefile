@@ -29,7 +29,16 @@ test: build
 bench: build-bench
 	tools/run-benchmarks.sh build/bench
 
+# The main job, headless: soften a test photo through the real 32-bit filter
+# module with psrun under Wine (no display needed) into out/.
+RUN_PHOTO := ../shared/testdata/astronaut.png
+RUN_PREFIX := $(CURDIR)/build/win32/wineprefix
 run: dist
+	@mkdir -p out
+	@tools/ensure-wineprefix.sh $(RUN_PREFIX)
+	WINEPREFIX=$(RUN_PREFIX) tools/wine-run.sh dist/psrun.exe --plugin dist/cv-velutine2.8bf \
+		--set 0=60 --set 1=80 $(RUN_PHOTO) out/astronaut-softened.png
+	@ls -l out/astronaut-softened.png
 
 clean:
 	rm -rf build dist out
