@@ -119,11 +119,12 @@ int main(int argc, char** argv) {
     std::printf("Full EventProcess arithmetic (Soft Focus, opacity 100), %d x %d, one thread.\n",
                 kWidth, kHeight);
     std::printf(
-        "fast: widest vector lanes of this processor, SSE2: the baseline lanes (best of 3 "
-        "each); ref: the reference (1 run); same: all three outputs identical.\n"
-        "G'MIC: one x and one y vanvliet pass with the matching sigma, by G'MIC's own "
-        "timer; OpenCV: GaussianBlur with that sigma\n(* = timed on a 1500 x 1000 crop, "
-        "scaled by area); copy: memcpy of the image, the memory floor.\n\n");
+        "Processor time of the work alone, not wall time: the machine may be shared.\n"
+        "fast: widest vector lanes of this processor; SSE2: the baseline lanes (best of 3 "
+        "each); ref: the reference (1 run);\nsame: all three outputs identical. G'MIC: one x "
+        "and one y vanvliet pass with the matching sigma (gmic's time\nwith the passes less "
+        "its time without them). OpenCV: GaussianBlur with that sigma (* = timed on a\n"
+        "1500 x 1000 crop, scaled by area). copy: memcpy of the image, the memory floor.\n\n");
     std::printf("%-27s %6s %7s %9s %7s %8s %8s %8s %7s %9s %7s %5s\n", "image", "radius", "fast ms",
                 "fast MP/s", "SSE2 ms", "ref ms", "ref/fast", "G'MIC ms", "G/fast", "OpenCV ms",
                 "copy ms", "same");
@@ -134,6 +135,9 @@ int main(int argc, char** argv) {
         if (!quick && !exportSource(request, cimgPath, rawPath))
             std::fprintf(stderr, "effect_bench: cannot write %s\n", work.c_str());
         std::vector<double> fastTimes;
+        // One untimed run first, so one-time costs (first touches, processor
+        // checks) do not land on the first radius.
+        timeEffect(request, EffectSettings{}, EffectPath::fast, 1);
         for (int radius : radii) {
             EffectSettings settings;
             settings.radius = radius;
@@ -164,8 +168,10 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         const auto [lo, hi] = std::minmax_element(fastTimes.begin(), fastTimes.end());
-        std::printf("%-27s fast path spread over radii 20..1000: %+.1f %%\n", "",
-                    (*hi / *lo - 1.0) * 100.0);
+        std::printf(
+            "%-27s fast path, radius 1000 against radius 20: %+.1f %%; spread of the "
+            "three radii: %.1f %%\n",
+            "", (fastTimes.back() / fastTimes.front() - 1.0) * 100.0, (*hi / *lo - 1.0) * 100.0);
     }
     std::filesystem::remove_all(work);
     return 0;

@@ -78,11 +78,6 @@ void divideTransparency(const EffectRun& run, const ImageBuffers& b, EffectServi
     }
 }
 
-// 8-bit samples keep every product far below 2^31; 16-bit ones may not when
-// a host hands in samples above the 16-bit maximum.
-template <typename Sample>
-using ArithmeticOf = std::conditional_t<sizeof(Sample) == 1, std::int32_t, std::int64_t>;
-
 bool wide(const EffectRun& run) {
     return bytesPerSampleForMode(run.format.imageMode) == 2;
 }
@@ -91,10 +86,8 @@ bool wide(const EffectRun& run) {
 // writer would store it) goes straight into the opacity mix. The transparency
 // comes last in a pixel, so the colour channels still see its blurred value.
 // The opacity step's row progress follows the sweep, in order.
-template <typename Sample, int M, int TheStyle, bool Luminosity>
-void fusedRows(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
-    using Int = ArithmeticOf<Sample>;
-    const TileGeometry& t = run.tile;
+template <typename Int, int M, int TheStyle, bool Luminosity, typename Sample>
+void fusedRow(const EffectRun& run, const ImageBuffers& b, Sample* o, const Sample* s) {
     const int cc = run.format.colorChannels;
     const bool hasAlpha = run.format.planes > cc;
     const bool lab = isLabMode(run.format.imageMode);
@@ -102,22 +95,43 @@ void fusedRows(const EffectRun& run, const ImageBuffers& b, EffectServices& svc)
     const Int opacity = run.settings.opacity;
     const int outStride = b.output.pixelStride;
     const int srcStride = b.source.pixelStride;
+    for (int x = run.tile.xStart; x < run.tile.xEnd; ++x, o += outStride, s += srcStride) {
+        const Int A = hasAlpha ? o[cc] : 0;
+        const Int Sa = hasAlpha ? s[cc] : 0;
+        for (int c = 0; c < channels; ++c) {
+            const ChannelRole role{hasAlpha, hasAlpha && c == cc, lab && c != 0};
+            const Int S = s[c];
+            Int v = clampTo<Int>(styledSample<Int>(TheStyle, role, S, o[c], A, Sa, M), b.outputMax);
+            v = mixedByOpacity<Int>(S, v, opacity, Luminosity, M);
+            o[c] = static_cast<Sample>(clampTo<Int>(v, b.outputMax));
+        }
+    }
+}
+
+// Whether every sample of a row's handled pixels is at most M: then every
+// product of the style and opacity arithmetic stays below 2^31.
+template <typename Sample, int M>
+bool rowWithinRange(const EffectRun& run, const ImageBuffers& b, const Sample* o, const Sample* s) {
+    const int width = run.tile.xEnd - run.tile.xStart;
+    const std::ptrdiff_t outSamples = static_cast<std::ptrdiff_t>(width) * b.output.pixelStride;
+    const std::ptrdiff_t srcSamples = static_cast<std::ptrdiff_t>(width) * b.source.pixelStride;
+    Sample top = 0;
+    for (std::ptrdiff_t i = 0; i < outSamples; ++i) top = std::max(top, o[i]);
+    for (std::ptrdiff_t i = 0; i < srcSamples; ++i) top = std::max(top, s[i]);
+    return top <= M;
+}
+
+template <typename Sample, int M, int TheStyle, bool Luminosity>
+void fusedRows(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
+    const TileGeometry& t = run.tile;
     for (int y = t.yStart; y < t.yEnd; ++y) {
         rowProgress(run, svc, y, 4);
         Sample* o = rowOf<Sample>(b.output, y - t.yStart);
         const Sample* s = rowOf<Sample>(b.source, y - t.yStart);
-        for (int x = t.xStart; x < t.xEnd; ++x, o += outStride, s += srcStride) {
-            const Int A = hasAlpha ? o[cc] : 0;
-            const Int Sa = hasAlpha ? s[cc] : 0;
-            for (int c = 0; c < channels; ++c) {
-                const ChannelRole role{hasAlpha, hasAlpha && c == cc, lab && c != 0};
-                const Int S = s[c];
-                Int v =
-                    clampTo<Int>(styledSample<Int>(TheStyle, role, S, o[c], A, Sa, M), b.outputMax);
-                v = mixedByOpacity<Int>(S, v, opacity, Luminosity, M);
-                o[c] = static_cast<Sample>(clampTo<Int>(v, b.outputMax));
-            }
-        }
+        if (sizeof(Sample) == 1 || rowWithinRange<Sample, M>(run, b, o, s))
+            fusedRow<std::int32_t, M, TheStyle, Luminosity>(run, b, o, s);
+        else
+            fusedRow<std::int64_t, M, TheStyle, Luminosity>(run, b, o, s);
     }
 }
 
