@@ -5,6 +5,7 @@
 // Usage: effect_bench [--quick]   (--quick skips the reference and the
 // outside programs)
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -105,7 +106,9 @@ int main(int argc, char** argv) {
     Photo photo = loadPhoto(VEL_BENCH_PHOTO);
     if (photo.rgb.empty()) return 1;
 
-    const std::filesystem::path work = std::filesystem::temp_directory_path() / "effect_bench";
+    // A folder of this process's own: two benchmark runs may overlap.
+    const std::filesystem::path work =
+        std::filesystem::temp_directory_path() / ("effect_bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
     const std::string cimgPath = (work / "image.cimg").string();
     const std::string rawPath = (work / "image.raw").string();
