@@ -91,11 +91,15 @@ void resetContextForRun(FilterContext& context) {
     std::memset(context.trailer, 0, sizeof context.trailer);
     std::memset(context.persistentData, 0, sizeof context.persistentData);
 
-    for (int i = 0; i < kWorkValueCount; ++i) context.workValues[i] = i < 8 ? 255 : 0;
+    resetWorkValues(context);
     std::memset(context.scratch, 0, sizeof context.scratch);
     context.previewMode = 0;
     context.scriptedCount = 0;
     context.angleSteps = kAngleSteps;
+}
+
+void resetWorkValues(FilterContext& context) {
+    for (int i = 0; i < kWorkValueCount; ++i) context.workValues[i] = i < 8 ? 255 : 0;
 }
 
 void copyControlValues(FilterContext& context, const ParameterBlock& block) {

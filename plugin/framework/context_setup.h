@@ -28,6 +28,9 @@ inline bool isSixteenBitMode(int imageMode) { return imageMode >= 10 && imageMod
 // Header, tables, constants; texts, trailer and persistent area cleared.
 void resetContextForRun(FilterContext& context);
 
+// The effect's working values as every request starts them.
+void resetWorkValues(FilterContext& context);
+
 // Seeds the random generator, clears the cells and mirrors every control value.
 void copyControlValues(FilterContext& context, const ParameterBlock& block);
 

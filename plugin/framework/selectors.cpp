@@ -12,7 +12,9 @@
 #include "filter_dialog.h"
 #include "module_file.h"
 #include "plugin_globals.h"
+#include "pixel_accessors.h"
 #include "plugin_handle.h"
+#include "process_request.h"
 #include "resource_ids.h"
 #include "run_resources.h"
 #include "script_parameters.h"
@@ -72,6 +74,9 @@ void initialiseRun() {
     gContext.dialogWindow = nullptr;
     copyControlValues(gContext, *gParams);
     snapshotHost(gContext, record, *gParams, modulePath());
+    installAccessors(gContext, record.imageMode, record.hostSig, sizeof(void*) == 4);
+    // A request cut short by a fault the entry point caught never finished.
+    gRequest.nesting = 0;
 }
 
 void loadControlValues() {
@@ -144,6 +149,7 @@ void DoContinue() {
         setResult(1);
         return;
     }
+    if (!record->advanceState) DoFilterRectNoAdvanceState();
     if (record->advanceState || !DoNextRect()) {
         // Empty rectangles end the host's loop.
         record->inRect = ps::Rect16{};

@@ -35,11 +35,13 @@ TestHost::TestHost(const std::string& modulePath) {
         entry_ = reinterpret_cast<ps::PluginMainProc>(
             reinterpret_cast<void*>(GetProcAddress(module_, "ENTRYPOINT")));
     fillRecord();
+    resizeImage(kWidth, kHeight);
 }
 
 TestHost::TestHost(ps::PluginMainProc entry) : entry_(entry) {
     gHost = this;
     fillRecord();
+    resizeImage(kWidth, kHeight);
 }
 
 TestHost::~TestHost() {
@@ -51,7 +53,6 @@ TestHost::~TestHost() {
 }
 
 void TestHost::fillRecord() {
-    image_.assign(std::size_t(kWidth) * kHeight * 3, 128);
     record_.serialNumber = 0;
     record_.abortProc = abortProc;
     record_.progressProc = progressProc;
@@ -80,6 +81,38 @@ void TestHost::fillRecord() {
     describeImage(ps::plugInModeRGBColor, 3);
 }
 
+void TestHost::resizeImage(int width, int height) {
+    width_ = width;
+    height_ = height;
+    sampleBytes_ = record_.imageMode >= ps::plugInModeGray16 ? 2 : 1;
+    image_.assign(std::size_t(width) * height * record_.planes * sampleBytes_, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int z = 0; z < record_.planes; ++z) {
+                const std::size_t at = sampleIndex(x, y, z);
+                const int v = imageSample(x, y, z);
+                if (sampleBytes_ == 2)
+                    reinterpret_cast<std::uint16_t*>(image_.data())[at] = std::uint16_t(v * 100);
+                else
+                    image_[at] = std::uint8_t(v);
+            }
+    mask_.assign(std::size_t(width) * height, 255);
+    record_.imageSize = {ps::int16(height), ps::int16(width)};
+    record_.wholeSize = record_.imageSize;
+    record_.filterRect = {0, 0, ps::int16(height), ps::int16(width)};
+}
+
+int TestHost::imageSample(int x, int y, int z) { return (x * 7 + y * 13 + z * 50) & 0xFF; }
+
+std::size_t TestHost::sampleIndex(int x, int y, int z) const {
+    return (std::size_t(y) * width_ + x) * record_.planes + z;
+}
+
+int TestHost::sampleAt(int x, int y, int z) const {
+    const std::size_t at = sampleIndex(x, y, z);
+    return sampleBytes_ == 2 ? reinterpret_cast<const std::uint16_t*>(image_.data())[at] : image_[at];
+}
+
 void TestHost::describeImage(ps::int16 mode, ps::int16 planes) {
     record_.imageMode = mode;
     record_.planes = planes;
@@ -89,6 +122,7 @@ void TestHost::describeImage(ps::int16 mode, ps::int16 planes) {
     std::memcpy(record_.foreColor, fore, 4);
     record_.background = {0x1100, 0x2200, 0x3300};
     record_.foreground = {0xAA00, 0xBB00, 0xCC00};
+    if (width_ > 0) resizeImage(width_, height_);
 }
 
 ps::int16 TestHost::call(ps::int16 selector, ps::int16 preset) {
@@ -118,14 +152,85 @@ ParameterBlock* TestHost::parameterBlock() const {
 
 ps::Boolean TestHost::abortProc() {
     if (gHost->onAbortCheck) gHost->onAbortCheck();
+    if (gHost->cancelFromRequest > 0 && gHost->advanceStateCalls >= gHost->cancelFromRequest)
+        return true;
     return gHost->abortAnswer;
 }
 
 void TestHost::progressProc(ps::int32, ps::int32) {}
 
 ps::OSErr TestHost::advanceStateProc() {
-    ++gHost->advanceStateCalls;
+    TestHost& host = *gHost;
+    ++host.advanceStateCalls;
+    const ps::FilterRecord& r = host.record_;
+    host.requests_.push_back({r.inRect, r.outRect, r.maskRect, r.inLoPlane, r.inHiPlane,
+                              r.outLoPlane, r.outHiPlane, r.inputPadding, r.outputPadding,
+                              r.maskPadding, r.inputRate});
+    host.storeOutput();
+    host.deliver();
     return ps::noErr;
+}
+
+namespace {
+
+constexpr int kRowSlack = 8;
+
+int rectWidth(const ps::Rect16& r) { return r.right > r.left ? r.right - r.left : 0; }
+int rectHeight(const ps::Rect16& r) { return r.bottom > r.top ? r.bottom - r.top : 0; }
+
+}  // namespace
+
+void TestHost::storeOutput() {
+    const ps::Rect16 r = deliveredOut_;
+    const int planes = record_.planes;
+    const std::size_t rowBytes = std::size_t(record_.outRowBytes);
+    for (int y = 0; y < rectHeight(r); ++y)
+        for (int x = 0; x < rectWidth(r); ++x)
+            std::memcpy(&image_[sampleIndex(r.left + x, r.top + y, 0) * sampleBytes_],
+                        &out_[y * rowBytes + std::size_t(x) * planes * sampleBytes_],
+                        std::size_t(planes) * sampleBytes_);
+    deliveredOut_ = {};
+}
+
+void TestHost::deliver() {
+    ps::FilterRecord& r = record_;
+    const int planes = r.planes;
+    const int pixelBytes = planes * sampleBytes_;
+    auto inImage = [&](int x, int y) { return x >= 0 && y >= 0 && x < width_ && y < height_; };
+
+    // Input: outside the image the padding value (0) fills in.
+    const int inPlanes = r.inHiPlane - r.inLoPlane + 1;
+    r.inRowBytes = rectWidth(r.inRect) * inPlanes * sampleBytes_ + kRowSlack;
+    in_.assign(std::size_t(r.inRowBytes) * rectHeight(r.inRect) + 1, 0);
+    for (int y = 0; y < rectHeight(r.inRect); ++y)
+        for (int x = 0; x < rectWidth(r.inRect); ++x) {
+            const int ix = r.inRect.left + x, iy = r.inRect.top + y;
+            if (!inImage(ix, iy)) continue;
+            std::memcpy(&in_[std::size_t(y) * r.inRowBytes + std::size_t(x) * inPlanes * sampleBytes_],
+                        &image_[sampleIndex(ix, iy, r.inLoPlane) * sampleBytes_],
+                        std::size_t(inPlanes) * sampleBytes_);
+        }
+    r.inData = rectWidth(r.inRect) && rectHeight(r.inRect) ? in_.data() : nullptr;
+
+    r.outRowBytes = rectWidth(r.outRect) * pixelBytes + kRowSlack;
+    out_.assign(std::size_t(r.outRowBytes) * rectHeight(r.outRect) + 1, 0);
+    for (int y = 0; y < rectHeight(r.outRect); ++y)
+        for (int x = 0; x < rectWidth(r.outRect); ++x)
+            std::memcpy(&out_[std::size_t(y) * r.outRowBytes + std::size_t(x) * pixelBytes],
+                        &image_[sampleIndex(r.outRect.left + x, r.outRect.top + y, 0) * sampleBytes_],
+                        std::size_t(pixelBytes));
+    const bool output = rectWidth(r.outRect) && rectHeight(r.outRect);
+    r.outData = output ? out_.data() : nullptr;
+    deliveredOut_ = output ? r.outRect : ps::Rect16{};
+
+    r.maskRowBytes = rectWidth(r.maskRect) + kRowSlack;
+    maskOut_.assign(std::size_t(r.maskRowBytes) * rectHeight(r.maskRect) + 1, 0);
+    for (int y = 0; y < rectHeight(r.maskRect); ++y)
+        for (int x = 0; x < rectWidth(r.maskRect); ++x) {
+            const int mx = r.maskRect.left + x, my = r.maskRect.top + y;
+            if (inImage(mx, my)) maskOut_[std::size_t(y) * r.maskRowBytes + x] = mask_[std::size_t(my) * width_ + mx];
+        }
+    r.maskData = r.haveMask && rectWidth(r.maskRect) && rectHeight(r.maskRect) ? maskOut_.data() : nullptr;
 }
 
 ps::OSErr TestHost::displayPixelsProc(const ps::PSPixelMap*, const ps::VRect*, ps::int32,
@@ -134,7 +239,13 @@ ps::OSErr TestHost::displayPixelsProc(const ps::PSPixelMap*, const ps::VRect*, p
 }
 
 ps::OSErr TestHost::allocateBuffer(ps::int32 size, ps::BufferID* id) {
+    if (gHost->failAllocations > 0) {
+        --gHost->failAllocations;
+        *id = nullptr;
+        return ps::memFullErr;
+    }
     *id = static_cast<ps::BufferID>(std::malloc(size > 0 ? size : 1));
+    if (*id) ++gHost->buffersAllocated;
     return *id ? ps::noErr : ps::memFullErr;
 }
 

@@ -1,7 +1,9 @@
 // A filter host for tests: loads a built filter module with LoadLibrary and
 // calls its ENTRYPOINT the way a host does, with a filter record for a small
 // 8-bit RGB image, the buffer, handle and descriptor suites, and hooks that
-// let a test act inside the host's callbacks.
+// let a test act inside the host's callbacks. Its advanceState records every
+// request and delivers real input, output and mask data as a host would,
+// storing each output back into the image at the next call.
 #pragma once
 
 #include <windows.h>
@@ -47,14 +49,41 @@ public:
     // Sets the image mode, plane count and the colours the host reports.
     void describeImage(ps::int16 mode, ps::int16 planes);
 
+    // Resizes the image (filter rectangle = whole image) and refills it with
+    // imageSample's pattern; sample width follows the current mode.
+    void resizeImage(int width, int height);
+    // The pattern a fresh image holds, and the image as it is now.
+    static int imageSample(int x, int y, int z);
+    int sampleAt(int x, int y, int z) const;
+    // A selection: mask byte of (x, y), delivered when haveMask is set.
+    std::vector<std::uint8_t>& mask() { return mask_; }
+
+    // What the module asked for in one advanceState call.
+    struct Request {
+        ps::Rect16 inRect, outRect, maskRect;
+        ps::int16 inLoPlane, inHiPlane, outLoPlane, outHiPlane;
+        ps::int16 inputPadding, outputPadding, maskPadding;
+        ps::Fixed inputRate;
+    };
+    const std::vector<Request>& requests() const { return requests_; }
+
     // Runs inside the host's abort check, which the plug-in calls.
     std::function<void()> onAbortCheck;
     bool abortAnswer = false;
+    // From this advanceState call on (1-based) the abort check answers
+    // cancel; 0 never.
+    int cancelFromRequest = 0;
     int advanceStateCalls = 0;
+    // The next this many buffer allocations fail.
+    int failAllocations = 0;
+    int buffersAllocated = 0;
     int buffersFreed = 0;
 
 private:
     void fillRecord();
+    std::size_t sampleIndex(int x, int y, int z) const;
+    void storeOutput();
+    void deliver();
     static ps::Boolean abortProc();
     static void progressProc(ps::int32, ps::int32);
     static ps::OSErr advanceStateProc();
@@ -73,7 +102,15 @@ private:
     ps::BufferProcs bufferProcs_{};
     ps::HandleProcs handleProcs_{};
     FakeDescriptors descriptors_;
+    // Samples of 1 or 2 bytes by mode, interleaved, rows without padding.
     std::vector<std::uint8_t> image_;
+    std::vector<std::uint8_t> mask_;
+    int width_ = 0, height_ = 0, sampleBytes_ = 1;
+    // What the last call delivered, padded at the end of every row so that
+    // a module that ignores the row bytes is caught.
+    std::vector<std::uint8_t> in_, out_, maskOut_;
+    ps::Rect16 deliveredOut_{};
+    std::vector<Request> requests_;
     std::intptr_t data_ = 0;
 };
 

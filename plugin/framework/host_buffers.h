@@ -1,0 +1,32 @@
+// Memory for a run's scratch images and arrays: a locked block from the
+// host's buffer suite when the run may use it, else zero-filled heap memory.
+#pragma once
+
+#include <cstdint>
+
+#include "pi_filter.h"
+
+namespace vel {
+
+struct RunBlock {
+    void* address = nullptr;
+    ps::BufferID bufferId = nullptr;
+    bool fromHost = false;
+};
+
+// True when the suite may serve an allocation now: the run decided to use
+// host buffers and the suite is version 2 with at least five routines.
+bool hostSuiteServes(const ps::FilterRecord* record);
+
+// A locked host buffer of `bytes`; false (and an empty block) when the
+// suite cannot serve it, refuses it or cannot lock it.
+bool allocateHostBlock(std::int64_t bytes, RunBlock& block);
+
+// Zero-filled heap memory; replaceable so that tests can run out of memory.
+using HeapAllocator = void* (*)(std::int64_t bytes);
+extern HeapAllocator gHeapAllocate;
+
+// Unlocks and frees a host buffer, or frees heap memory; empties the block.
+void releaseRunBlock(RunBlock& block);
+
+}  // namespace vel
