@@ -13,3 +13,6 @@ for b in "${benches[@]}"; do
     echo "=== $(basename "$b")"
     "$b"
 done
+
+# psrun with the real modules under Wine (skips trees that are not built).
+"$(dirname "$0")/../benchmarks/host/psrun_bench.sh"
