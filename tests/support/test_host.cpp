@@ -96,6 +96,7 @@ void TestHost::resizeImage(int width, int height) {
                 else
                     image_[at] = std::uint8_t(v);
             }
+    source_ = image_;
     mask_.assign(std::size_t(width) * height, 255);
     record_.imageSize = {ps::int16(height), ps::int16(width)};
     record_.wholeSize = record_.imageSize;
@@ -207,7 +208,7 @@ void TestHost::deliver() {
             const int ix = r.inRect.left + x, iy = r.inRect.top + y;
             if (!inImage(ix, iy)) continue;
             std::memcpy(&in_[std::size_t(y) * r.inRowBytes + std::size_t(x) * inPlanes * sampleBytes_],
-                        &image_[sampleIndex(ix, iy, r.inLoPlane) * sampleBytes_],
+                        &source_[sampleIndex(ix, iy, r.inLoPlane) * sampleBytes_],
                         std::size_t(inPlanes) * sampleBytes_);
         }
     r.inData = rectWidth(r.inRect) && rectHeight(r.inRect) ? in_.data() : nullptr;

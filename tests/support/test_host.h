@@ -103,7 +103,8 @@ private:
     ps::HandleProcs handleProcs_{};
     FakeDescriptors descriptors_;
     // Samples of 1 or 2 bytes by mode, interleaved, rows without padding.
-    std::vector<std::uint8_t> image_;
+    // Input always comes from the unfiltered source, as hosts deliver it.
+    std::vector<std::uint8_t> image_, source_;
     std::vector<std::uint8_t> mask_;
     int width_ = 0, height_ = 0, sampleBytes_ = 1;
     // What the last call delivered, padded at the end of every row so that
