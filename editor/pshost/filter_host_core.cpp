@@ -394,6 +394,7 @@ ps::OSErr FilterHostCore::advanceState() {
 ps::OSErr FilterHostCore::bufferWork() {
     if (events.onAdvanceState) events.onAdvanceState();
     Stopwatch stopwatch(bufferTime_);
+    exchange_.beginAdvance();
     ps::FilterRecord& r = record_;
     const MaskView* autoMask = r.autoMask ? run_->mask : nullptr;
     if (!isEmpty(r.inRect)) {

@@ -7,6 +7,7 @@
 #include "host_image.h"
 #include "pi_filter.h"
 
+#include <memory>
 #include <vector>
 
 namespace pshost {
@@ -33,6 +34,9 @@ class PixelExchange {
 public:
     // Empties the caches and the pending output and frees the buffers.
     void reset();
+    // Starts one advanceState: the input filled from here on may serve as
+    // the output's copy when both ask for the same pixels.
+    void beginAdvance() { input_.fresh = false; }
 
     // Fills the input buffer from `source` (the pixels from before the run).
     // Answers paramErr for planes the image does not have.
@@ -53,13 +57,29 @@ public:
         return input_.bytes.capacity() + output_.bytes.capacity() + mask_.capacity();
     }
 
+    // A byte block that grows without clearing what it will be overwritten with.
+    class Bytes {
+    public:
+        void resize(std::size_t size);
+        std::uint8_t* data() { return data_.get(); }
+        const std::uint8_t* data() const { return data_.get(); }
+        std::size_t size() const { return size_; }
+        std::size_t capacity() const { return capacity_; }
+
+    private:
+        std::unique_ptr<std::uint8_t[]> data_;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
+
 private:
     struct Buffer {
-        std::vector<std::uint8_t> bytes;
+        Bytes bytes;
         ps::Rect16 cacheRect{};  // clipped, in sampled coordinates
         int cacheStep = 0;
         int cacheSlot = 0;       // bytes per pixel slot when filled
         int cacheLo = 0, cacheHi = -1, cachePre = 0;
+        bool fresh = false;  // filled from the image in this advanceState, untouched since
     };
     struct Pending {
         ps::Rect16 rect{};  // clipped to the image
@@ -70,7 +90,7 @@ private:
     };
 
     ps::OSErr fill(Buffer& buffer, const ImageView& source, const PlaneRequest& request, Delivery& delivery,
-                   std::size_t& offset, ps::Rect16& clipped);
+                   std::size_t& offset, ps::Rect16& clipped, const Buffer* twin = nullptr);
 
     Buffer input_;
     Buffer output_;

@@ -54,7 +54,7 @@ TEST(PixelExchange, DeliversSampledAndClippedRectangles) {
         const int step = std::max(1, c.request.rate >> 16);
         const int n = c.request.hiPlane - c.request.loPlane + 1;
         EXPECT_EQ(d.columnBytes, (n + c.request.prePlanes) * c.sampleBytes);
-        EXPECT_EQ(d.rowBytes, d.columnBytes * c.cols);
+        EXPECT_GE(d.rowBytes, d.columnBytes * c.cols);  // the image's own stride when read in place
         const int top = std::max<int>(0, c.request.rect.top), left = std::max<int>(0, c.request.rect.left);
         for (int i = 0; i < c.rows; ++i)
             for (int j = 0; j < c.cols; ++j)
@@ -64,6 +64,25 @@ TEST(PixelExchange, DeliversSampledAndClippedRectangles) {
                         << i << "," << j << "," << k;
                 }
     }
+}
+
+// Where the image already lies as the plug-in asks, the input is read in
+// place; elsewhere (the editor's BGRA bitmap, other steps) it is copied.
+TEST(PixelExchange, InputReadInPlaceOnlyWhereTheLayoutMatches) {
+    PlanarImage rgb = numbered(10, 12, 3, 1);
+    PixelExchange exchange;
+    Delivery d;
+    ASSERT_EQ(exchange.deliverInput(rgb.view(), {{2, 3, 5, 9}, 0, 2, 0, 0, 1 << 16}, d), 0);
+    EXPECT_EQ(d.data, rgb.view().pixel(3, 2));
+    EXPECT_EQ(d.rowBytes, 30);
+    ASSERT_EQ(exchange.deliverInput(rgb.view(), {{2, 3, 5, 9}, 0, 1, 0, 0, 1 << 16}, d), 0);
+    EXPECT_NE(d.data, rgb.view().pixel(3, 2)) << "two of three planes: copied, two bytes a pixel";
+    EXPECT_EQ(d.columnBytes, 2);
+    PlanarImage withAlpha = numbered(10, 12, 4, 1);
+    ASSERT_EQ(exchange.deliverInput(withAlpha.view(), {{0, 0, 2, 2}, 0, 2, 0, 0, 1 << 16}, d), 0);
+    EXPECT_NE(d.data, withAlpha.view().pixel(0, 0)) << "three of four planes: copied";
+    ASSERT_EQ(exchange.deliverInput(rgb.view(), {{0, 0, 2, 2}, 0, 2, 0, 0, 2 << 16}, d), 0);
+    EXPECT_NE(d.data, rgb.view().pixel(0, 0)) << "sampled: copied";
 }
 
 TEST(PixelExchange, RefusesPlanesTheImageLacks) {
