@@ -20,10 +20,10 @@ for tree in win32 win64; do
     fi
     prefix="$root/build/$tree/wineprefix"
     "$root/tools/ensure-wineprefix.sh" "$prefix" >/dev/null
-    start=$(date +%s.%N)
+    start=$(date +%s%N)
     WINEPREFIX="$prefix" "$root/tools/wine-run.sh" "$exe" --plugin "$module" --timings --set 0=200 --set 1=80 \
         "$work/photo.png" "$work/out-$tree.png" 2>"$work/err" || { tr '\r' '\n' <"$work/err" | tail -1; exit 1; }
-    end=$(date +%s.%N)
+    end=$(date +%s%N)
     echo "psrun_bench ($tree, 6000 x 4000 RGB): $(tr '\r' '\n' <"$work/err" | grep timings | sed 's/^psrun: //');" \
-        "total $(echo "$end - $start" | bc) s with Wine's start"
+        "total $(( (end - start) / 1000000 )) ms with Wine's start"
 done
