@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "image_modes.h"
 #include "style_blend.h"
@@ -30,7 +31,10 @@ void rowProgress(const EffectRun& run, EffectServices& svc, int y, int sixth) {
 
 template <typename Int>
 Int clampTo(Int v, int limit) {
-    return v < 0 ? 0 : (v > limit ? static_cast<Int>(limit) : v);
+    if constexpr (std::is_signed_v<Int>) {
+        if (v < 0) return 0;
+    }
+    return v > static_cast<Int>(limit) ? static_cast<Int>(limit) : v;
 }
 
 template <typename Sample, std::uint32_t M>
@@ -108,8 +112,11 @@ void fusedRow(const EffectRun& run, const ImageBuffers& b, Sample* o, const Samp
     }
 }
 
-// Whether every sample of a row's handled pixels is at most M: then every
-// product of the style and opacity arithmetic stays below 2^31.
+// Whether every sample of a row's handled pixels is at most M. At 16 bits
+// every product of the style and opacity arithmetic then stays below 2^31 and
+// no intermediate value is negative, so unsigned 32-bit arithmetic gives the
+// same values with cheaper divisions. (Not at 8 bits: Vibrant Color can dip
+// to -1 there before the clamp.)
 template <typename Sample, int M>
 bool rowWithinRange(const EffectRun& run, const ImageBuffers& b, const Sample* o, const Sample* s) {
     const int width = run.tile.xEnd - run.tile.xStart;
@@ -128,8 +135,10 @@ void fusedRows(const EffectRun& run, const ImageBuffers& b, EffectServices& svc)
         rowProgress(run, svc, y, 4);
         Sample* o = rowOf<Sample>(b.output, y - t.yStart);
         const Sample* s = rowOf<Sample>(b.source, y - t.yStart);
-        if (sizeof(Sample) == 1 || rowWithinRange<Sample, M>(run, b, o, s))
+        if (sizeof(Sample) == 1)
             fusedRow<std::int32_t, M, TheStyle, Luminosity>(run, b, o, s);
+        else if (rowWithinRange<Sample, M>(run, b, o, s))
+            fusedRow<std::uint32_t, M, TheStyle, Luminosity>(run, b, o, s);
         else
             fusedRow<std::int64_t, M, TheStyle, Luminosity>(run, b, o, s);
     }
