@@ -1,14 +1,5 @@
-// The blur on contiguous memory, kLanes lines per sweep.
-//
-// Every line runs the same five steps as the reference: causal warm-up,
-// causal pass, mirrored tail written into S, anticausal warm-up, anticausal
-// pass. A group of lines first copies the part of S it can read into a
-// lane-major buffer; the tail's stores update that buffer as they would
-// update S, so later reads see them. T's causal values live in a second
-// lane-major buffer. Only after the per-line cancel checks are the results
-// committed to memory, line by line, exactly as far as the reference would
-// have got: finished lines in full, the cancelled line with its causal
-// values only, later lines not at all.
+// The fast blur's buffers and its choice of vector width; the passes
+// themselves are in fast_blur_passes.inc, compiled once per width.
 #include "fast_blur.h"
 
 #include <algorithm>
