@@ -26,6 +26,13 @@ if [ "$(cat "$prefix/.vel-ready")" != "$settings_version" ]; then
     wineserver -w
     echo "$settings_version" >"$prefix/.vel-ready"
 fi
+# A server still up from a run on another display would open every window
+# there; start afresh when the display changed.
+if [ "$(cat "$prefix/.vel-display" 2>/dev/null)" != "${DISPLAY:-}" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+    echo "${DISPLAY:-}" >"$prefix/.vel-display"
+fi
 # Keep the server and services up between test programs, so each Wine start
 # is quick; they end a minute after the last program.
 wineserver -p60 >/dev/null 2>&1 </dev/null || true
