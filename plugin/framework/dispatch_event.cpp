@@ -43,6 +43,10 @@ void deliverGuarded(void* argument) {
 
 void attachEffect(const EffectHandlers* handlers) { gHandlers = handlers; }
 
+void applyInitialControls(ParameterBlock& block) {
+    if (gHandlers && gHandlers->initialControls) gHandlers->initialControls(block);
+}
+
 int dispatchEvent(int event, FilterContext& context) {
     EventCall call{event, &context, 0};
     const std::uint32_t code = runGuarded(deliverGuarded, &call);

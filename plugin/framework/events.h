@@ -15,12 +15,15 @@ enum Event : int {
 
 // The effect's handlers. A null entry answers as an effect without that
 // handler would: Init and Start 1, Control, Process and Finish 0.
+// initialControls gives a newly made parameter block the effect's control
+// values, before any dialog or script has set them; null leaves them as made.
 struct EffectHandlers {
     int (*onInit)(FilterContext& context);
     int (*onControl)(FilterContext& context, int control, int code, int value);
     int (*onStart)(FilterContext& context);
     int (*onProcess)(FilterContext& context);
     int (*onFinish)(FilterContext& context);
+    void (*initialControls)(ParameterBlock& block);
 };
 
 // The handlers dispatchEvent calls from now on; null detaches them.
@@ -30,5 +33,8 @@ void attachEffect(const EffectHandlers* handlers);
 // handles ends the event with -128 (and, outside the preview, makes the run's
 // result -128); any other fault goes on to the entry point's guard.
 int dispatchEvent(int event, FilterContext& context);
+
+// Lets the attached effect set up the controls of a newly made block.
+void applyInitialControls(ParameterBlock& block);
 
 }  // namespace vel

@@ -1,9 +1,10 @@
-// The softening effect's handlers are not attached yet: every event gets the
-// answer of an effect without handlers (events.h).
+// The softening effect is the one this module ships with.
 #include "module_effect.h"
+
+#include "effect_binding.h"
 
 namespace vel {
 
-const EffectHandlers* moduleEffect() { return nullptr; }
+const EffectHandlers* moduleEffect() { return &softeningEffectHandlers(); }
 
 }  // namespace vel

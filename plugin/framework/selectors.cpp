@@ -48,6 +48,8 @@ void ensureParameterBlock() {
         record->parameters = reinterpret_cast<ps::Handle>(handle);
         data = handle->data;
         fillParameterDefaults(*static_cast<ParameterBlock*>(data), currentSystemColors());
+        // Only here, once: values a dialog or a script stored later must stand.
+        applyInitialControls(*static_cast<ParameterBlock*>(data));
     }
     gParams = static_cast<ParameterBlock*>(data);
 }

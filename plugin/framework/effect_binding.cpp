@@ -1,0 +1,148 @@
+// The thin adapter between FilterContext and the portable effect: builds the
+// effect's view of the request, lends it the framework's services and turns
+// its answers back into the run's result.
+#include "effect_binding.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <new>
+
+#include "dialog_services.h"
+#include "effect_process.h"
+#include "host_buffers.h"
+#include "pixel_accessors.h"
+#include "plugin_globals.h"
+#include "run_services.h"
+
+namespace vel {
+
+namespace {
+
+namespace fx = vel::effect;
+
+constexpr int kFirstScratchOption = 3;
+constexpr char kFilterTitle[] = "Velutine 2";
+
+// Scratch image 1 for a run that has none, held until the request ends and
+// remembered in the options so that later runs are given it up front.
+class LateScratchImage {
+  public:
+    LateScratchImage() = default;
+    LateScratchImage(const LateScratchImage&) = delete;
+    LateScratchImage& operator=(const LateScratchImage&) = delete;
+    ~LateScratchImage() {
+        if (block_.address) {
+            gContext.scratch[0] = {nullptr, nullptr};
+            releaseRunBlock(block_);
+        }
+    }
+
+    void* provide(FilterContext& c) {
+        const std::int64_t wide = c.imageMode >= 10 ? 2 : 1;
+        const std::int64_t bytes =
+            (std::int64_t(c.bufferWidth) * c.bufferHeight * c.bufferPlanes + 3) * wide;
+        if (!allocateHostBlock(bytes, block_)) block_.address = gHeapAllocate(bytes);
+        if (!block_.address) {
+            errorBox("Could not allocate a tile buffer (%lld bytes).", (long long)bytes);
+            setResult(ps::memFullErr);
+            return nullptr;
+        }
+        // Host buffers come as they are; the effect counts on zeros.
+        if (block_.fromHost) std::memset(block_.address, 0, std::size_t(bytes));
+        c.scratch[0] = {block_.address, block_.bufferId};
+        c.handlerOptions[kFirstScratchOption] = 1;
+        if (gParams) gParams->handlerOptions[kFirstScratchOption] = 1;
+        return block_.address;
+    }
+
+  private:
+    RunBlock block_;
+};
+
+class FrameworkServices final : public fx::EffectServices {
+  public:
+    explicit FrameworkServices(FilterContext& context) : context_(context) {}
+
+    int reportProgress(int done, int total) override {
+        return vel::reportProgress(done, total > 0 ? total : 1);
+    }
+    void sleepMilliseconds(int ms) override { Sleep(DWORD(ms)); }
+    // Control 43 lives in the dialog; a run without it has nowhere to show them.
+    void showProgressPicture(const char*) override {}
+    void showUnsupportedMode(const char* caption, const char* text) override {
+        messageBox(MB_OK | MB_ICONERROR | MB_TASKMODAL, caption, "%s", text);
+    }
+    void* requestScratchImage() override { return scratch_.provide(context_); }
+
+  private:
+    FilterContext& context_;
+    LateScratchImage scratch_;
+};
+
+fx::EffectRun describeRun(const FilterContext& c) {
+    fx::EffectRun run;
+    run.format = {c.imageMode, c.planes, c.colorChannels};
+    run.tile = {c.bufferWidth, c.bufferHeight, c.bufferPlanes, c.xStart, c.xEnd, c.yStart, c.yEnd};
+    run.previewMode = c.previewMode != 0;
+    run.zoom = c.zoom > 0 ? c.zoom : 1;
+    run.settings = fx::settingsFromControls(c.ctl);
+    return run;
+}
+
+fx::ImageBuffers describeBuffers(const FilterContext& c) {
+    fx::ImageBuffers buffers;
+    buffers.source = {c.MyAdjustedInData, c.inRowBytes, c.inPixelStride};
+    buffers.output = {c.outData, c.outRowBytes, c.outPixelStride};
+    buffers.scratch = c.scratch[0].address;
+    buffers.outputMax = outputSampleMax(c.imageMode, c.hostSig, sizeof(void*) == 4);
+    return buffers;
+}
+
+int onInit(FilterContext& c) {
+    c.handlerOptions[kFirstScratchOption] = 1;
+    for (int i = kFirstScratchOption + 1; i <= kFirstScratchOption + 3; ++i) c.handlerOptions[i] = 0;
+    std::strncpy(c.texts[kTextTitle], kFilterTitle, kTextSize - 1);
+    c.texts[kTextTitle][kTextSize - 1] = '\0';
+    return 1;
+}
+
+int onControl(FilterContext&, int, int, int) { return 0; }
+
+int onStart(FilterContext&) { return 1; }
+
+int onProcess(FilterContext& c) {
+    try {
+        const fx::EffectRun run = describeRun(c);
+        fx::ImageBuffers buffers = describeBuffers(c);
+        FrameworkServices services(c);
+        return fx::processEffect(run, buffers, services, fx::EffectPath::fast);
+    } catch (const std::bad_alloc&) {
+        errorBox("Not enough memory to soften the image.");
+        setResult(ps::memFullErr);
+    } catch (...) {
+        setResult(ps::memFullErr);
+    }
+    return 0;
+}
+
+int onFinish(FilterContext&) {
+    vel::reportProgress(0, 100);
+    return 0;
+}
+
+const EffectHandlers kHandlers{onInit, onControl, onStart, onProcess, onFinish, applyEffectControlDefaults};
+
+}  // namespace
+
+const EffectHandlers& softeningEffectHandlers() { return kHandlers; }
+
+void applyEffectControlDefaults(ParameterBlock& block) {
+    for (const fx::ControlDefault& d : fx::kControlDefaults) {
+        block.controls[d.control].value = d.value;
+        block.controls[d.control].initialValue = d.value;
+        block.controls[d.control].defaultValue = d.value;
+    }
+}
+
+}  // namespace vel
