@@ -1,0 +1,144 @@
+// The shipped module's softening run inside the test host, without a dialog:
+// what a first run has to provide for itself (the control values, scratch
+// image 1), what it leaves for the next run, and cancelling part-way.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "effect_process.h"
+#include "effect_run.h"
+#include "message_box_responder.h"
+#include "test_host.h"
+
+namespace vel::test {
+namespace {
+
+namespace fx = vel::effect;
+
+ps::DescriptorKeyID controlKey(int control) {
+    return ps::fourCC('0', char('0' + control / 100), char('0' + control / 10 % 10), char('0' + control % 10));
+}
+
+class QuietServices final : public fx::EffectServices {
+  public:
+    int reportProgress(int, int) override { return 0; }
+    void sleepMilliseconds(int) override {}
+    void showProgressPicture(const char*) override {}
+    void showUnsupportedMode(const char*, const char*) override { ADD_FAILURE() << "unsupported mode"; }
+    void* requestScratchImage() override { return nullptr; }
+};
+
+// The host's image as it is now, interleaved, samples widened to int.
+std::vector<int> imageOf(const TestHost& host, int width, int height, int planes) {
+    std::vector<int> samples;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int z = 0; z < planes; ++z) samples.push_back(host.sampleAt(x, y, z));
+    return samples;
+}
+
+// The reference's result for `input` as one whole-image tile.
+template <typename Sample>
+std::vector<int> referenceOf(const std::vector<int>& input, int mode, int width, int height, int planes,
+                             int colours, const fx::EffectSettings& settings) {
+    std::vector<Sample> source(input.begin(), input.end());
+    std::vector<Sample> output = source;
+    std::vector<Sample> scratch(source.size() + 3);
+    fx::EffectRun run;
+    run.format = {mode, planes, colours};
+    run.tile = {width, height, planes, 0, width, 0, height};
+    run.settings = settings;
+    const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * planes * sizeof(Sample);
+    fx::ImageBuffers buffers;
+    buffers.source = {source.data(), rowBytes, planes};
+    buffers.output = {output.data(), rowBytes, planes};
+    buffers.scratch = scratch.data();
+    buffers.outputMax = sizeof(Sample) == 2 ? 32768 : 255;
+    QuietServices services;
+    EXPECT_EQ(fx::processEffect(run, buffers, services, fx::EffectPath::reference), fx::kEffectDone);
+    return {output.begin(), output.end()};
+}
+
+class SofteningModule : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(host.loaded()) << VEL_FILTER_MODULE; }
+
+    // Parameters, then a Start without the dialog playing `items`.
+    ps::int16 run(const DescriptorItems& items) {
+        EXPECT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
+        host.descriptors().play(items, ps::plugInDialogDontDisplay);
+        return host.call(ps::filterSelectorStart);
+    }
+
+    MessageBoxResponder responder;
+    TestHost host{VEL_FILTER_MODULE};
+};
+
+TEST_F(SofteningModule, NewBlockHoldsTheDialogsDefaults) {
+    ASSERT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
+    const ParameterBlock* block = host.parameterBlock();
+    ASSERT_NE(block, nullptr);
+    for (const fx::ControlDefault& d : fx::kControlDefaults) {
+        EXPECT_EQ(block->controls[d.control].value, d.value) << "control " << d.control;
+        EXPECT_EQ(block->controls[d.control].defaultValue, d.value) << "control " << d.control;
+    }
+    EXPECT_EQ(block->handlerOptions[3], 0) << "no dialog has asked for scratch image 1 yet";
+}
+
+// A scripted first run has no scratch image 1 (only the dialog's set-up asks
+// for it): the effect gets one itself, the block remembers to provide it,
+// and a repeat of the filter on the same block gives the same pixels.
+TEST(SofteningModuleFirstRun, ProvidesScratchImageAndTheRepeatAgrees) {
+    MessageBoxResponder responder;
+    struct Case {
+        ps::int16 mode;
+        ps::int16 planes;
+        int colours;
+    };
+    for (const Case c : {Case{ps::plugInModeRGBColor, 3, 3}, Case{ps::plugInModeGray16, 2, 1},
+                         Case{ps::plugInModeRGB48, 4, 3}}) {
+        SCOPED_TRACE(c.mode);
+        TestHost fresh{VEL_FILTER_MODULE};
+        ASSERT_TRUE(fresh.loaded()) << VEL_FILTER_MODULE;
+        fresh.describeImage(c.mode, c.planes);
+        fresh.resizeImage(57, 43);
+        const std::vector<int> input = imageOf(fresh, 57, 43, c.planes);
+        fx::EffectSettings settings;
+        settings.radius = 9;
+        const bool wide = c.mode >= ps::plugInModeGray16;
+        const std::vector<int> expected =
+            wide ? referenceOf<std::uint16_t>(input, c.mode, 57, 43, c.planes, c.colours, settings)
+                 : referenceOf<std::uint8_t>(input, c.mode, 57, 43, c.planes, c.colours, settings);
+
+        EXPECT_EQ(fresh.call(ps::filterSelectorParameters), ps::noErr);
+        fresh.descriptors().play({{controlKey(0), 9}}, ps::plugInDialogDontDisplay);
+        ASSERT_EQ(fresh.call(ps::filterSelectorStart), ps::noErr);
+        EXPECT_EQ(imageOf(fresh, 57, 43, c.planes), expected);
+        EXPECT_NE(imageOf(fresh, 57, 43, c.planes), input);
+        EXPECT_EQ(fresh.parameterBlock()->handlerOptions[3], 1);
+        EXPECT_EQ(fresh.buffersAllocated, fresh.buffersFreed);
+
+        // The host repeats the filter: input is the unfiltered image again.
+        fresh.descriptors().play({}, ps::plugInDialogDontDisplay);
+        ASSERT_EQ(fresh.call(ps::filterSelectorStart), ps::noErr);
+        EXPECT_EQ(imageOf(fresh, 57, 43, c.planes), expected);
+        EXPECT_EQ(fresh.buffersAllocated, fresh.buffersFreed);
+    }
+    EXPECT_TRUE(responder.seen().empty());
+}
+
+TEST_F(SofteningModule, CancelEndsTheRunAsCancelledAndReleasesItsMemory) {
+    host.resizeImage(80, 60);
+    int checks = 0;
+    host.onAbortCheck = [&] {
+        if (++checks == 3) host.abortAnswer = true;
+    };
+    EXPECT_EQ(run({{controlKey(0), 30}}), ps::userCanceledErr);
+    EXPECT_GE(checks, 3);
+    EXPECT_EQ(host.buffersAllocated, host.buffersFreed);
+    EXPECT_TRUE(responder.seen().empty()) << "a cancel is not an error to report";
+}
+
+}  // namespace
+}  // namespace vel::test
