@@ -8,11 +8,12 @@
 #include <cstring>
 #include <new>
 
+#include "context_setup.h"
 #include "dialog_services.h"
 #include "effect_process.h"
-#include "host_buffers.h"
 #include "pixel_accessors.h"
 #include "plugin_globals.h"
+#include "process_request.h"
 #include "run_services.h"
 
 namespace vel {
@@ -23,42 +24,6 @@ namespace fx = vel::effect;
 
 constexpr int kFirstScratchOption = 3;
 constexpr char kFilterTitle[] = "Velutine 2";
-
-// Scratch image 1 for a run that has none, held until the request ends and
-// remembered in the options so that later runs are given it up front.
-class LateScratchImage {
-  public:
-    LateScratchImage() = default;
-    LateScratchImage(const LateScratchImage&) = delete;
-    LateScratchImage& operator=(const LateScratchImage&) = delete;
-    ~LateScratchImage() {
-        if (block_.address) {
-            gContext.scratch[0] = {nullptr, nullptr};
-            releaseRunBlock(block_);
-        }
-    }
-
-    void* provide(FilterContext& c) {
-        const std::int64_t wide = c.imageMode >= 10 ? 2 : 1;
-        const std::int64_t bytes =
-            (std::int64_t(c.bufferWidth) * c.bufferHeight * c.bufferPlanes + 3) * wide;
-        if (!allocateHostBlock(bytes, block_)) block_.address = gHeapAllocate(bytes);
-        if (!block_.address) {
-            errorBox("Could not allocate a tile buffer (%lld bytes).", (long long)bytes);
-            setResult(ps::memFullErr);
-            return nullptr;
-        }
-        // Host buffers come as they are; the effect counts on zeros.
-        if (block_.fromHost) std::memset(block_.address, 0, std::size_t(bytes));
-        c.scratch[0] = {block_.address, block_.bufferId};
-        c.handlerOptions[kFirstScratchOption] = 1;
-        if (gParams) gParams->handlerOptions[kFirstScratchOption] = 1;
-        return block_.address;
-    }
-
-  private:
-    RunBlock block_;
-};
 
 class FrameworkServices final : public fx::EffectServices {
   public:
@@ -73,11 +38,25 @@ class FrameworkServices final : public fx::EffectServices {
     void showUnsupportedMode(const char* caption, const char* text) override {
         messageBox(MB_OK | MB_ICONERROR | MB_TASKMODAL, caption, "%s", text);
     }
-    void* requestScratchImage() override { return scratch_.provide(context_); }
+    // Remembered in the options, so that later runs are given it up front.
+    void* requestScratchImage() override {
+        void* scratch = provideFirstScratchImage(context_);
+        if (!scratch) return nullptr;
+        std::memset(scratch, 0, scratchBytes());
+        context_.handlerOptions[kFirstScratchOption] = 1;
+        if (gParams) gParams->handlerOptions[kFirstScratchOption] = 1;
+        return scratch;
+    }
 
   private:
+    // Host buffers come as they are; the effect is promised zeros.
+    std::size_t scratchBytes() const {
+        const FilterContext& c = context_;
+        const std::size_t wide = isSixteenBitMode(c.imageMode) ? 2 : 1;
+        return (std::size_t(c.bufferWidth) * c.bufferHeight * c.bufferPlanes + 3) * wide;
+    }
+
     FilterContext& context_;
-    LateScratchImage scratch_;
 };
 
 fx::EffectRun describeRun(const FilterContext& c) {

@@ -115,24 +115,29 @@ int askAboutMissingScratch(int index, long long bytes) {
 }
 
 // False when the user chose Abort.
-bool provideScratchImages(FilterContext& c) {
+bool provideScratchImage(FilterContext& c, int i) {
     const std::int64_t wide = bytesPerSample(c);
     const std::int64_t bytes = (scratchSamples(c) + 3) * wide;
+    RunBlock& block = gScratch[i];
+    for (;;) {
+        if (!allocateHostBlock(bytes, block)) block.address = gHeapAllocate(bytes);
+        if (block.address) break;
+        const int answer = askAboutMissingScratch(i, (long long)(scratchSamples(c) * wide));
+        if (answer == kAnswerRetry) continue;
+        if (answer == kAnswerAbort) {
+            setResult(ps::memFullErr);
+            return false;
+        }
+        break;  // Ignore: the effect runs without this image
+    }
+    c.scratch[i] = {block.address, block.bufferId};
+    return true;
+}
+
+bool provideScratchImages(FilterContext& c) {
     for (int i = 0; i < kScratchCount; ++i) {
         if (c.handlerOptions[kFirstScratchOption + i] == 0) continue;
-        RunBlock& block = gScratch[i];
-        for (;;) {
-            if (!allocateHostBlock(bytes, block)) block.address = gHeapAllocate(bytes);
-            if (block.address) break;
-            const int answer = askAboutMissingScratch(i, (long long)(scratchSamples(c) * wide));
-            if (answer == kAnswerRetry) continue;
-            if (answer == kAnswerAbort) {
-                setResult(ps::memFullErr);
-                return false;
-            }
-            break;  // Ignore: the effect runs without this image
-        }
-        c.scratch[i] = {block.address, block.bufferId};
+        if (!provideScratchImage(c, i)) return false;
     }
     return true;
 }
@@ -145,6 +150,12 @@ void releaseScratchImages(FilterContext& c) {
 }
 
 }  // namespace
+
+void* provideFirstScratchImage(FilterContext& context) {
+    if (context.scratch[0].address) return context.scratch[0].address;
+    if (!provideScratchImage(context, 0)) return nullptr;
+    return context.scratch[0].address;
+}
 
 void processRequest() {
     if (!gLive || gLive->result != ps::noErr) return;

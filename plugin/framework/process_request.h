@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "filter_context.h"
 #include "tile_geometry.h"
 
 namespace vel {
@@ -21,6 +22,12 @@ struct RequestState {
     int nullOutputCalls;        // calls that found no output data
 };
 extern RequestState gRequest;
+
+// Scratch image 1 asked for during EventProcess by an effect whose run has
+// none, allocated, offered again and released as the others are. Null when
+// the user gave up on the memory (the run's result then says so) or
+// chose to go on without it.
+void* provideFirstScratchImage(FilterContext& context);
 
 // Processes the rectangle the host has just delivered. Does nothing once
 // the run's result is non-zero or while another request is running.
