@@ -140,5 +140,19 @@ TEST_F(SofteningModule, CancelEndsTheRunAsCancelledAndReleasesItsMemory) {
     EXPECT_TRUE(responder.seen().empty()) << "a cancel is not an error to report";
 }
 
+// A mode the effect has no arithmetic for is refused with its message, once,
+// and the image is left as it was.
+TEST_F(SofteningModule, UnsupportedModeIsExplainedAndLeavesTheImage) {
+    host.describeImage(ps::plugInModeMultichannel, 3);
+    host.resizeImage(20, 10);
+    const std::vector<int> before = imageOf(host, 20, 10, 3);
+    run({{controlKey(0), 5}});
+    EXPECT_EQ(imageOf(host, 20, 10, 3), before);
+    const std::vector<SeenBox> boxes = responder.seen();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, fx::kUnsupportedModeCaption);
+    EXPECT_EQ(boxes[0].text, fx::kUnsupportedModeText);
+}
+
 }  // namespace
 }  // namespace vel::test
