@@ -100,7 +100,9 @@ int onProcess(FilterContext& c) {
         errorBox("Not enough memory to soften the image.");
         setResult(ps::memFullErr);
     } catch (...) {
-        setResult(ps::memFullErr);
+        // Nothing the effect throws on purpose; still no exception may reach the host.
+        errorBox("The image could not be softened.");
+        setResult(ps::paramErr);
     }
     return 0;
 }
