@@ -1,6 +1,7 @@
 // psrun as a user runs it: a real process on real files, its exit status and
 // the last line it leaves on stderr; images read back through the same
 // Imaging Component code.
+#include "psrun_process.h"
 #include "sample_rows.h"
 #include "wic_image.h"
 #include "wide_text.h"
@@ -11,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
+
 
 namespace {
 
@@ -21,59 +22,16 @@ const std::string kPsrun = PSRUN_EXE;
 const std::string kPlugins = TEST_PLUGINS_DIR;
 const std::string kInvert = kPlugins + "/invert_bands.8bf";
 
-struct Result {
-    DWORD exitCode = 999;
-    std::string out;
-    std::string lastErrorLine;
-};
+using psrun_test::PsrunResult;
+using psrun_test::readText;
 
-std::string tempFolder() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    std::string folder = pshost::narrow(temp) + "psrun-test-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryW(pshost::widen(folder).c_str(), nullptr);
-    return folder + "\\";
-}
-const std::string kTemp = tempFolder();
+const std::string kTemp = psrun_test::makeTempFolder("psrun-test");
 
-std::string readText(const std::string& path) {
-    std::ifstream in(pshost::widen(path).c_str(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+PsrunResult runPsrun(const std::string& arguments) {
+    return psrun_test::runPsrun(kPsrun, arguments, kTemp);
 }
 
-Result runPsrun(const std::string& arguments) {
-    const std::string outPath = kTemp + "stdout.txt", errPath = kTemp + "stderr.txt";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE out = CreateFileW(pshost::widen(outPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    HANDLE err = CreateFileW(pshost::widen(errPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = out;
-    si.hStdError = err;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::wstring command = L"\"" + pshost::widen(kPsrun) + L"\" " + pshost::widen(arguments);
-    PROCESS_INFORMATION pi{};
-    Result result;
-    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-        if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 998);
-        GetExitCodeProcess(pi.hProcess, &result.exitCode);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-    CloseHandle(out);
-    CloseHandle(err);
-    result.out = readText(outPath);
-    std::string errors = readText(errPath);
-    while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) errors.pop_back();
-    const std::size_t cut = errors.find_last_of("\r\n");
-    result.lastErrorLine = cut == std::string::npos ? errors : errors.substr(cut + 1);
-    return result;
-}
-
-std::string q(const std::string& path) { return "\"" + path + "\""; }
+std::string q(const std::string& path) { return psrun_test::quoted(path); }
 
 // An RGBA test picture with every kind of value, 16-bit so both depths can be read from it.
 std::string makeInput() {
@@ -106,7 +64,7 @@ TEST_F(PsrunTest, FiltersEveryModeAndDepth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + (c.alpha ? " alpha " : " ") + c.extension);
         const std::string output = kTemp + "out" + c.extension;
-        const Result r = runPsrun("--plugin " + q(kInvert) + " --mode " + c.mode + (c.alpha ? " --alpha " : " ") +
+        const PsrunResult r = runPsrun("--plugin " + q(kInvert) + " --mode " + c.mode + (c.alpha ? " --alpha " : " ") +
                                   q(input) + " " + q(output));
         ASSERT_EQ(r.exitCode, 0u) << r.lastErrorLine;
         const PlanarImage before = psrun::readImageFile(input, c.gray, c.sixteen, c.alpha);
@@ -132,7 +90,7 @@ TEST_F(PsrunTest, FiltersEveryModeAndDepth) {
 TEST_F(PsrunTest, ValuesReachThePlugin) {
     const std::string input = makeInput();
     const std::string output = kTemp + "brighter.png";
-    const Result r = runPsrun("--plugin " + q(kInvert) + " --set 0=40 " + q(input) + " " + q(output));
+    const PsrunResult r = runPsrun("--plugin " + q(kInvert) + " --set 0=40 " + q(input) + " " + q(output));
     ASSERT_EQ(r.exitCode, 0u) << r.lastErrorLine;
     const PlanarImage before = psrun::readImageFile(input, false, false, false);
     const PlanarImage after = psrun::readImageFile(output, false, false, false);
@@ -171,7 +129,7 @@ TEST_F(PsrunTest, ErrorsExitNonZeroWithOneClearLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const Result r = runPsrun(c.arguments);
+        const PsrunResult r = runPsrun(c.arguments);
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(r.lastErrorLine, c.line);
         EXPECT_EQ(GetFileAttributesW(pshost::widen(kTemp + "never.png").c_str()), INVALID_FILE_ATTRIBUTES)
@@ -180,7 +138,7 @@ TEST_F(PsrunTest, ErrorsExitNonZeroWithOneClearLine) {
 }
 
 TEST_F(PsrunTest, HelpDocumentsTheCommand) {
-    const Result r = runPsrun("--help");
+    const PsrunResult r = runPsrun("--help");
     EXPECT_EQ(r.exitCode, 0u);
     EXPECT_NE(r.out.find("Usage: psrun --plugin FILE.8bf"), std::string::npos);
     EXPECT_NE(r.out.find("--mode"), std::string::npos);

@@ -4,6 +4,8 @@
 // gives for the same input held in memory.
 #include "effect_process.h"
 #include "effect_run.h"
+#include "psrun_process.h"
+#include "quiet_effect_services.h"
 #include "wic_image.h"
 #include "wide_text.h"
 
@@ -24,51 +26,13 @@ const std::string kPsrun = PSRUN_EXE;
 const std::string kModule = VEL_FILTER_MODULE;
 const std::string kPhoto = VEL_TESTDATA_DIR "/astronaut.png";
 
-std::string tempFolder() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    std::string folder = pshost::narrow(temp) + "softening-test-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryW(pshost::widen(folder).c_str(), nullptr);
-    return folder + "\\";
-}
-const std::string kTemp = tempFolder();
+const std::string kTemp = psrun_test::makeTempFolder("softening-test");
 
-std::string q(const std::string& path) { return "\"" + path + "\""; }
+std::string q(const std::string& path) { return psrun_test::quoted(path); }
 
-// psrun's exit status, its output kept in a file (and out of the test's own).
 DWORD runPsrun(const std::string& arguments) {
-    const std::wstring log = pshost::widen(kTemp + "psrun.log");
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE out = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = out;
-    si.hStdError = out;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::wstring command = L"\"" + pshost::widen(kPsrun) + L"\" " + pshost::widen(arguments);
-    PROCESS_INFORMATION pi{};
-    DWORD exitCode = 999;
-    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-        if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 998);
-        GetExitCodeProcess(pi.hProcess, &exitCode);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-    CloseHandle(out);
-    return exitCode;
+    return psrun_test::runPsrun(kPsrun, arguments, kTemp).exitCode;
 }
-
-// What a run without a dialog needs from the framework: nothing cancels,
-// nothing is shown, scratch image 1 is plain zeroed memory.
-class QuietServices final : public fx::EffectServices {
-  public:
-    int reportProgress(int, int) override { return 0; }
-    void sleepMilliseconds(int) override {}
-    void showProgressPicture(const char*) override {}
-    void showUnsupportedMode(const char*, const char*) override { ADD_FAILURE() << "unsupported mode"; }
-    void* requestScratchImage() override { return nullptr; }
-};
 
 // The reference over the whole image as one tile, the output starting as a
 // copy of the input as the framework leaves it.
@@ -86,7 +50,7 @@ PlanarImage referenceResult(const PlanarImage& input, int imageMode, int colours
     buffers.output = {output.data(), rowBytes, input.channels()};
     buffers.scratch = scratch.data();
     buffers.outputMax = input.sampleBytes() == 2 ? 32768 : 255;
-    QuietServices services;
+    vel::test::QuietEffectServices services;
     EXPECT_EQ(fx::processEffect(run, buffers, services, fx::EffectPath::reference), fx::kEffectDone);
     return output;
 }

@@ -9,6 +9,7 @@
 #include "effect_process.h"
 #include "effect_run.h"
 #include "message_box_responder.h"
+#include "quiet_effect_services.h"
 #include "test_host.h"
 
 namespace vel::test {
@@ -19,15 +20,6 @@ namespace fx = vel::effect;
 ps::DescriptorKeyID controlKey(int control) {
     return ps::fourCC('0', char('0' + control / 100), char('0' + control / 10 % 10), char('0' + control % 10));
 }
-
-class QuietServices final : public fx::EffectServices {
-  public:
-    int reportProgress(int, int) override { return 0; }
-    void sleepMilliseconds(int) override {}
-    void showProgressPicture(const char*) override {}
-    void showUnsupportedMode(const char*, const char*) override { ADD_FAILURE() << "unsupported mode"; }
-    void* requestScratchImage() override { return nullptr; }
-};
 
 // The host's image as it is now, interleaved, samples widened to int.
 std::vector<int> imageOf(const TestHost& host, int width, int height, int planes) {
@@ -55,7 +47,7 @@ std::vector<int> referenceOf(const std::vector<int>& input, int mode, int width,
     buffers.output = {output.data(), rowBytes, planes};
     buffers.scratch = scratch.data();
     buffers.outputMax = sizeof(Sample) == 2 ? 32768 : 255;
-    QuietServices services;
+    vel::test::QuietEffectServices services;
     EXPECT_EQ(fx::processEffect(run, buffers, services, fx::EffectPath::reference), fx::kEffectDone);
     return {output.begin(), output.end()};
 }
