@@ -25,15 +25,8 @@ int processEffect(const EffectRun& run, ImageBuffers& buffers, EffectServices& s
     if (path == EffectPath::reference || run.format.planes < run.format.colorChannels)
         return runReferenceOnBuffers(run, buffers, services);
 
+    if (!effectHasWork(run, services)) return kEffectDone;
     const int M = sampleMaxForMode(run.format.imageMode);
-    if (M == 0) {
-        services.showUnsupportedMode(kUnsupportedModeCaption, kUnsupportedModeText);
-        return kEffectDone;
-    }
-    services.showProgressPicture("progress02.bmp");
-    if (!tileIsUsable(run)) return kEffectDone;
-    if (run.settings.opacity == 0) return kEffectDone;
-    if (run.previewMode && run.settings.preview == 0) return kEffectDone;
     if (!buffers.scratch) {
         buffers.scratch = services.requestScratchImage();
         if (!buffers.scratch) return kEffectDone;

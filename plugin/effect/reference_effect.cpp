@@ -167,16 +167,21 @@ class ReferenceRun {
 
 }  // namespace
 
-int runReferenceEffect(const EffectRun& run, PixelAccess& pixels, EffectServices& services) {
-    const int M = sampleMaxForMode(run.format.imageMode);
-    if (M == 0) {
+bool effectHasWork(const EffectRun& run, EffectServices& services) {
+    if (sampleMaxForMode(run.format.imageMode) == 0) {
         services.showUnsupportedMode(kUnsupportedModeCaption, kUnsupportedModeText);
-        return kEffectDone;
+        return false;
     }
     services.showProgressPicture("progress02.bmp");
-    if (!tileIsUsable(run)) return kEffectDone;
-    if (run.settings.opacity == 0) return kEffectDone;
-    if (run.previewMode && run.settings.preview == 0) return kEffectDone;
+    if (!tileIsUsable(run)) return false;
+    if (run.settings.opacity == 0) return false;
+    if (run.previewMode && run.settings.preview == 0) return false;
+    return true;
+}
+
+int runReferenceEffect(const EffectRun& run, PixelAccess& pixels, EffectServices& services) {
+    if (!effectHasWork(run, services)) return kEffectDone;
+    const int M = sampleMaxForMode(run.format.imageMode);
     if (!pixels.hasScratch()) {
         void* memory = services.requestScratchImage();
         if (!memory) return kEffectDone;  // image untouched; the framework reported it

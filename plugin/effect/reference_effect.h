@@ -14,4 +14,9 @@ namespace vel::effect {
 // the handler's result.
 int runReferenceEffect(const EffectRun& run, PixelAccess& pixels, EffectServices& services);
 
+// The handler's opening steps, shared by the reference and the fast path:
+// the mode check with its message, the first progress picture, and the
+// cases that leave the tile as it is. True when there is work to do.
+bool effectHasWork(const EffectRun& run, EffectServices& services);
+
 }  // namespace vel::effect
