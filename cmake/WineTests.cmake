@@ -5,11 +5,14 @@ set(VEL_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 add_test(NAME wine_prefix COMMAND ${CMAKE_SOURCE_DIR}/tools/ensure-wineprefix.sh ${VEL_WINEPREFIX})
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 
-# vel_add_wine_test(NAME name COMMAND target-or-program [args...])
+# vel_add_wine_test(NAME name [GUI] COMMAND target-or-program [args...])
 # A target as the command runs through Wine (the toolchain's emulator); a
 # script runs directly and finds WINEPREFIX in its environment.
+# GUI: the test opens windows, looks for message boxes or takes screenshots.
+# Such tests hold the shared display one at a time, so none of them sees
+# another's windows; tests without windows still run beside them.
 function(vel_add_wine_test)
-    cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "COMMAND" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "COMMAND" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
@@ -18,12 +21,15 @@ function(vel_add_wine_test)
         FIXTURES_REQUIRED wine
         TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "WINEPREFIX=${VEL_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree=\;mshtml=")
+    if(ARG_GUI)
+        set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK test_display)
+    endif()
 endfunction()
 
-# vel_add_wine_gtest(NAME name SOURCES ... [LIBS ...] [DEFINITIONS ...])
+# vel_add_wine_gtest(NAME name [GUI] SOURCES ... [LIBS ...] [DEFINITIONS ...])
 # A GoogleTest program cross-built for this toolchain and run under Wine.
 function(vel_add_wine_gtest)
-    cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest_main GTest::gmock ${ARG_LIBS})
     target_compile_definitions(${ARG_NAME} PRIVATE ${ARG_DEFINITIONS})
@@ -31,7 +37,11 @@ function(vel_add_wine_gtest)
     if(ARG_TIMEOUT)
         set(timeout_arg TIMEOUT ${ARG_TIMEOUT})
     endif()
-    vel_add_wine_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} ${timeout_arg})
+    set(gui_arg)
+    if(ARG_GUI)
+        set(gui_arg GUI)
+    endif()
+    vel_add_wine_test(NAME ${ARG_NAME} ${gui_arg} COMMAND ${ARG_NAME} ${timeout_arg})
 endfunction()
 
 # Wine sees the build tree through drive Z:. Tests that load the filter

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake make g++ ninja-build
+    cmake make g++ ninja-build ccache
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
     binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
     wine wine32:i386 wine64 fonts-wine

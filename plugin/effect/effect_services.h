@@ -3,6 +3,8 @@
 // the unsupported-mode message and scratch image 1 when a run has none.
 #pragma once
 
+#include "maker.h"
+
 namespace vel::effect {
 
 class EffectServices {
@@ -32,8 +34,7 @@ inline constexpr char kUnsupportedModeText[] =
     "to process this image.\n\n"
     "Please check the corvanthelmist website for a\n"
     "newer version of Velutine, or if you're using the latest\n"
-    "version, please report this bug to corvanthelmist at:\n\n"
-    "support@corvanthelmist.com";
+    "version, please report this bug to corvanthelmist at:\n\n" VEL_MAKER_SUPPORT_EMAIL;
 
 inline constexpr int kEffectDone = 1;  // the handler's answer to the framework
 
