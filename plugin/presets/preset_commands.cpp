@@ -2,6 +2,7 @@
 #include "preset_commands.h"
 
 #include <windows.h>
+#include <commdlg.h>
 
 #include <cstdio>
 #include <memory>
