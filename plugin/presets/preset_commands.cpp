@@ -32,7 +32,10 @@ void warn(const char* title, const char* text) {
     messageBox(MB_OK | MB_ICONWARNING, title, "%s", text);
 }
 
-int chooseFile(int (*dialog)(const FileDialogRequest&), std::uint32_t options, const char* title) {
+// The file the user picks in `dialog`, opened in `mode`; null when the user
+// cancelled or the file would not open, which is then told with `failure`.
+File chooseAndOpen(int (*dialog)(const FileDialogRequest&), std::uint32_t options, const char* title,
+                   const char* mode, const char* failureTitle, const char* failure) {
     std::int32_t filterIndex = 1;
     FileDialogRequest request{};
     request.options = options;
@@ -43,7 +46,10 @@ int chooseFile(int (*dialog)(const FileDialogRequest&), std::uint32_t options, c
     request.initialFolder = presetsFolderIn(gContext.persistentData);
     request.title = title;
     request.defaultExtension = preset_text::kDefaultExtension;
-    return dialog(request);
+    if (dialog(request) != 0) return nullptr;
+    File file(std::fopen(gFileName, mode));
+    if (!file) warn(failureTitle, failure);
+    return file;
 }
 
 class FileSource : public PresetSource {
@@ -73,45 +79,31 @@ public:
 char* presetFileName() { return gFileName; }
 
 int loadPreset() {
-    const auto repaint = presetDialogHooks().repaintDialog;
-    if (chooseFile(openFileDialog, OFN_HIDEREADONLY, preset_text::kOpenTitle) != 0) {
-        repaint();
-        return 0;
+    using namespace preset_text;
+    if (File file = chooseAndOpen(openFileDialog, OFN_HIDEREADONLY, kOpenTitle, "rb", kNotFoundTitle,
+                                  kNotFound)) {
+        FileSource source(file.get());
+        ControlsSink controls;
+        readPreset(source, controls);
+        if (!closeFile(file)) warn(kCloseFailedTitle, kCloseFailed);
     }
-    File file(std::fopen(gFileName, "rb"));
-    if (!file) {
-        warn(preset_text::kNotFoundTitle, preset_text::kNotFound);
-        repaint();
-        return 0;
-    }
-    FileSource source(file.get());
-    ControlsSink controls;
-    readPreset(source, controls);
-    if (!closeFile(file)) warn(preset_text::kCloseFailedTitle, preset_text::kCloseFailed);
-    repaint();
+    presetDialogHooks().repaintDialog();
     return 0;
 }
 
 int savePreset() {
-    const auto repaint = presetDialogHooks().repaintDialog;
-    if (chooseFile(saveFileDialog, OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_OVERWRITEPROMPT,
-                   preset_text::kSaveTitle) != 0) {
-        repaint();
-        return 0;
+    using namespace preset_text;
+    if (File file = chooseAndOpen(saveFileDialog,
+                                  OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_OVERWRITEPROMPT,
+                                  kSaveTitle, "wb", kNotSavedTitle, kNotSaved)) {
+        const std::int32_t* ctl = gContext.ctl;
+        const auto bytes = writePresetBytes({ctl[kRadiusControl], ctl[kOpacityControl],
+                                             ctl[kStyleControl], ctl[kLuminosityControl]});
+        // A short write leaves a damaged file just as a failing close does.
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+        if (!closeFile(file) || !written) warn(kCloseFailedTitle, kCloseFailed);
     }
-    File file(std::fopen(gFileName, "wb"));
-    if (!file) {
-        warn(preset_text::kNotSavedTitle, preset_text::kNotSaved);
-        repaint();
-        return 0;
-    }
-    const std::int32_t* ctl = gContext.ctl;
-    const auto bytes = writePresetBytes({ctl[kRadiusControl], ctl[kOpacityControl],
-                                         ctl[kStyleControl], ctl[kLuminosityControl]});
-    // A short write leaves a damaged file just as a failing close does.
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    if (!closeFile(file) || !written) warn(preset_text::kCloseFailedTitle, preset_text::kCloseFailed);
-    repaint();
+    presetDialogHooks().repaintDialog();
     return 0;
 }
 
