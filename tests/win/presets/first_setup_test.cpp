@@ -125,7 +125,6 @@ const std::string kStartCalls = std::string("set_app_detailsA corvanthelmist|Vel
 const std::string kOffer =
     "Check for new version?: Would you like to check now if a new version of this plugin is available?";
 
-
 TEST_F(FirstSetup, Windows98KeepsPresetsBesideTheModuleAndReadsNothing) {
     recordInstallFolder(kFull);
     std::strcpy(installFolderIn(gContext.persistentData), "kept from an earlier run");
@@ -196,6 +195,8 @@ TEST_F(FirstSetup, MissingLibraryOrEntryPointIsToldAndTheFilterWorksOn) {
         // The handle is set, so the offer is still made; Yes cannot check.
         {"a library without the check", kLacking, {lacking, kOffer, noCheck}},
     };
+    // A folder kept from an earlier run is never used in place of the value.
+    std::strcpy(installFolderIn(gContext.persistentData), kFull.c_str());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.installFolder.empty()) recordInstallFolder(c.installFolder);
