@@ -152,6 +152,10 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs(psrun::usageText(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(psrun::versionText().c_str(), stdout);
+        return 0;
+    }
     try {
         psrun::ComApartment com;
         return run(options);

@@ -1,5 +1,7 @@
 #include "psrun_options.h"
 
+#include "settings_folders.h"
+
 #include <charconv>
 
 namespace psrun {
@@ -30,10 +32,17 @@ const char* usageText() {
            "  --about         show the module's About box instead of filtering\n"
            "  --timings       report decode, host, filter and encode times and peak memory\n"
            "  --help          show this text\n"
+           "  --version       show psrun's version\n"
            "\n"
            "IN and OUT are PNG, JPEG, BMP or TIFF files; OUT's extension picks the format.\n"
            "Progress goes to stderr. Exit status 0 on success; otherwise one line on stderr\n"
            "says what went wrong.\n";
+}
+
+std::string versionText() {
+    // psrun ships with the filter and carries its version.
+    return std::string("psrun ") + vel::kUpdateVersion + (sizeof(void*) == 8 ? " (64-bit)" : " (32-bit)") +
+           ", the command-line filter host of Velutine 2 by " + vel::kUpdateCompany + "\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
@@ -50,6 +59,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
         };
         if (a == "--help" || a == "-h" || a == "/?") {
             options.help = true;
+            return true;
+        } else if (a == "--version") {
+            options.version = true;
             return true;
         } else if (a == "--plugin") {
             if (!value(options.plugin)) return false;

@@ -18,6 +18,7 @@ struct Options {
     bool alpha = false;
     bool about = false;
     bool help = false;
+    bool version = false;
     bool timings = false;
     std::string input;
     std::string output;
@@ -28,5 +29,8 @@ struct Options {
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
 const char* usageText();
+
+// One line: the program, the product it ships with, its version and bitness.
+std::string versionText();
 
 }  // namespace psrun

@@ -28,6 +28,10 @@ TEST(PsrunOptions, Accepted) {
     Options help;
     ASSERT_TRUE(psrun::parseOptions({"--help"}, help, error));
     EXPECT_TRUE(help.help);
+    // --version answers even when the rest of the line is incomplete
+    Options version;
+    ASSERT_TRUE(psrun::parseOptions({"--version"}, version, error));
+    EXPECT_TRUE(version.version);
 }
 
 TEST(PsrunOptions, Refused) {
