@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 WINDOWS_PRESETS := win32 win64
 ALL_PRESETS := native $(WINDOWS_PRESETS)
 
-.PHONY: setup build dist test bench run clean $(addprefix build-,$(ALL_PRESETS) bench)
+.PHONY: setup build dist test bench run docs clean $(addprefix build-,$(ALL_PRESETS) bench)
 
 setup:
 	@tools/setup.sh
@@ -39,6 +39,11 @@ run: dist
 	WINEPREFIX=$(RUN_PREFIX) tools/wine-run.sh dist/psrun.exe --plugin dist/cv-velutine2.8bf \
 		--set 0=60 --set 1=80 $(RUN_PHOTO) out/astronaut-softened.png
 	@ls -l out/astronaut-softened.png
+
+# The README's pictures, rendered by the real 32-bit filter module through
+# psrun under Wine into docs/ (committed).
+docs: dist
+	tools/make-docs.sh dist
 
 clean:
 	rm -rf build dist out
