@@ -14,9 +14,10 @@ docs="$root/docs"
 photo="${VEL_TESTDATA:-$root/../shared/testdata}/astronaut.png"
 psrun="$dist/psrun.exe"
 module="$dist/cv-velutine2.8bf"
-for f in "$psrun" "$module" "$photo"; do
+for f in "$psrun" "$module"; do
     [ -f "$f" ] || { echo "make-docs: missing $f (run make dist first)" >&2; exit 1; }
 done
+[ -f "$photo" ] || { echo "make-docs: missing the test photo $photo" >&2; exit 1; }
 
 export WINEPREFIX="${WINEPREFIX:-$root/build/win32/wineprefix}"
 "$root/tools/ensure-wineprefix.sh" "$WINEPREFIX" >/dev/null
@@ -33,9 +34,13 @@ convert "$photo" -resize "${tile}x${tile}" "$work/photo.png"
 # Controls of the filter: 0 softness (radius), 1 strength (opacity),
 # 2 style, 3 luminosity weighting.
 soften() {  # OUT STYLE RADIUS
-    "$root/tools/wine-run.sh" "$psrun" --plugin "Z:$module" \
+    # psrun's progress stays quiet; its message shows when it fails
+    if ! "$root/tools/wine-run.sh" "$psrun" --plugin "Z:$module" \
         --set 0="$3" --set 1=100 --set 2="$2" --set 3=0 \
-        "Z:$work/photo.png" "Z:$1" 2>/dev/null
+        "Z:$work/photo.png" "Z:$1" 2>"$work/psrun.log"; then
+        tr '\r' '\n' <"$work/psrun.log" | grep -v 'filtering' >&2
+        return 1
+    fi
 }
 
 styles=("Normal Blur" "Alpha Blur" "Sketched" "Glow" "Moody" "Misty" "Soft Focus" "Vibrant Color" "Over Exposed")
