@@ -50,6 +50,14 @@ void clearRadioSiblings(HWND checked) {
     }
 }
 
+// The list's answer; an item it does not have leaves it without a selection
+// (some systems keep the old one), as the record says.
+std::int32_t selectItem(HWND list, UINT message, std::int32_t item) {
+    const std::int32_t answer = std::int32_t(SendMessageA(list, message, WPARAM(item), 0));
+    if (answer < 0) SendMessageA(list, message, WPARAM(-1), 0);
+    return answer < 0 ? -1 : answer;
+}
+
 std::int32_t applyToWindow(int index, ControlSlot& slot, std::int32_t value, std::int32_t before) {
     HWND window = mainWindow(slot);
     switch (slot.kind) {
@@ -73,8 +81,11 @@ std::int32_t applyToWindow(int index, ControlSlot& slot, std::int32_t value, std
             SendMessageA(window, BM_SETCHECK, WPARAM(value), 0);
         return value;
     case RadioButton:
+        // Compared with the record: an automatic button has checked itself
+        // before the dialog hears of the click, but its siblings' records
+        // still need clearing.
         value &= 1;
-        if (SendMessageA(window, BM_GETCHECK, 0, 0) != value) {
+        if (value != before) {
             SendMessageA(window, BM_SETCHECK, WPARAM(value), 0);
             if (value && (slot.style & 0xF) == kAutoRadioStyle) clearRadioSiblings(window);
         }
@@ -85,8 +96,8 @@ std::int32_t applyToWindow(int index, ControlSlot& slot, std::int32_t value, std
             SendMessageA(window, LB_SETSEL, TRUE, value);
             return value;
         }
-        return std::int32_t(SendMessageA(window, LB_SETCURSEL, WPARAM(value), 0));
-    case ComboBox: return std::int32_t(SendMessageA(window, CB_SETCURSEL, WPARAM(value), 0));
+        return selectItem(window, LB_SETCURSEL, value);
+    case ComboBox: return selectItem(window, CB_SETCURSEL, value);
     case TabControl: SendMessageA(window, TCM_SETCURSEL, WPARAM(value), 0); return value;
     case ListView: {
         LVITEMA item{};
