@@ -90,14 +90,21 @@ HENHMETAFILE loadNamedMetafile(const char* name) {
     return metafile;
 }
 
-// Nudges the window one unit right and back so that it takes the picture's size.
+// Nudges the window one unit right and back, keeping the size the picture
+// gave it, so that the dialog repaints what the old picture covered.
 void nudge(int index) {
     ControlSlot* slot = usedSlot(index);
-    if (!slot || !mainWindow(*slot)) return;
-    setControlPosition(index, slot->x + 1, -1, -1, -1);
-    setControlPosition(index, slot->x - 1, -1, -1, -1);
-    InvalidateRect(mainWindow(*slot), nullptr, TRUE);
-    UpdateWindow(mainWindow(*slot));
+    HWND window = slot ? mainWindow(*slot) : nullptr;
+    if (!window) return;
+    RECT r{};
+    GetWindowRect(window, &r);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+    const int unit = dialogToPixels({1, 0, 0, 0}).left;
+    const UINT flags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(window, nullptr, r.left + unit, r.top, 0, 0, flags);
+    SetWindowPos(window, nullptr, r.left, r.top, 0, 0, flags);
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
 }
 
 void releaseTransparentImage(ControlSlot& slot) {
