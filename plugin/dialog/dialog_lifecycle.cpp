@@ -229,14 +229,7 @@ BOOL openDialog(HWND dialog, LPARAM creationParameter) {
     applyScriptValues();
     focusOk(dialog);
 
-    if (!IsZoomed(dialog)) {
-        RECT r{};
-        GetWindowRect(dialog, &r);
-        state.windowLeft = r.left;
-        state.windowTop = r.top;
-        state.windowRight = r.right;
-        state.windowBottom = r.bottom;
-    }
+    if (!IsZoomed(dialog)) rememberWindowRect(dialog);
     if (state.title[0]) SetWindowTextA(dialog, expandText(state.title));
     themeTemplateItems(dialog);
     SetTimer(dialog, TimerPointer, kPointerPeriod, nullptr);
@@ -245,6 +238,17 @@ BOOL openDialog(HWND dialog, LPARAM creationParameter) {
         !gDialog.panning)
         refreshPreview();
     return FALSE;
+}
+
+void rememberWindowRect(HWND dialog) {
+    if (!gParams) return;
+    DialogState& state = gParams->dialog;
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    state.windowLeft = r.left;
+    state.windowTop = r.top;
+    state.windowRight = r.right;
+    state.windowBottom = r.bottom;
 }
 
 void recordScriptValues() {
@@ -267,12 +271,7 @@ void closeDialog(HWND dialog, int command) {
     }
     DialogState& state = gParams->dialog;
     savePersistentData(gContext, *gParams);
-    RECT r{};
-    GetWindowRect(dialog, &r);
-    state.windowLeft = r.left;
-    state.windowTop = r.top;
-    state.windowRight = r.right;
-    state.windowBottom = r.bottom;
+    rememberWindowRect(dialog);
     state.maximised = IsZoomed(dialog) ? 1 : 0;
     state.windowStyle = std::uint32_t(GetWindowLongPtrA(dialog, GWL_STYLE));
     state.windowExtendedStyle = std::uint32_t(GetWindowLongPtrA(dialog, GWL_EXSTYLE));

@@ -16,6 +16,9 @@ void closeDialog(HWND dialog, int command);
 // Releases the drawing resources when the window goes.
 void destroyDialog(HWND dialog);
 
+// Keeps the dialog's window rectangle for the next opening.
+void rememberWindowRect(HWND dialog);
+
 // Copies the control values into the scripting record and marks every
 // scripted control for recording.
 void recordScriptValues();

@@ -143,14 +143,7 @@ void resized(HWND dialog, int sizeType) {
     const bool wasMaximised = state.maximised != 0;
     const UnitRect client = dialogClientUnits();
     state.maximised = sizeType == SIZE_MAXIMIZED ? 1 : 0;
-    if (!state.maximised) {
-        RECT r{};
-        GetWindowRect(dialog, &r);
-        state.windowLeft = r.left;
-        state.windowTop = r.top;
-        state.windowRight = r.right;
-        state.windowBottom = r.bottom;
-    }
+    if (!state.maximised) rememberWindowRect(dialog);
     anchorControls(client.width, client.height);
     gDialog.resized = true;
     fireControlEvent(sizeType, NotifySize, sizeType, WM_SIZE, 0, false, 0, false);

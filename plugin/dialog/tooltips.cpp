@@ -36,12 +36,27 @@ TOOLINFOA toolFor(HWND window, UINT flags, char* text) {
     return tool;
 }
 
+// The preview item stays hidden (the pane draws on the dialog itself), so
+// its tool is an area of the dialog rather than a window.
+TOOLINFOA previewTool(UINT flags, char* text) {
+    TOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.uFlags = flags & ~UINT(TTF_IDISHWND);
+    tool.hwnd = gDialog.window;
+    tool.uId = kPreviewControl;
+    tool.lpszText = text;
+    GetWindowRect(GetDlgItem(gDialog.window, VEL_ITEM_PREVIEW), &tool.rect);
+    MapWindowPoints(nullptr, gDialog.window, reinterpret_cast<POINT*>(&tool.rect), 2);
+    return tool;
+}
+
+void actOnPreviewTool(UINT message, UINT flags, char* text) {
+    TOOLINFOA tool = previewTool(flags, text);
+    SendMessageA(gDialog.tooltip, message, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 void forEachToolWindow(const ControlSlot& slot, int index, void (*act)(HWND, UINT, char*),
                        UINT flags, char* text) {
-    if (index == kPreviewControl) {
-        if (gDialog.window) act(GetDlgItem(gDialog.window, VEL_ITEM_PREVIEW), flags, text);
-        return;
-    }
     for (HWND window : {mainWindow(slot), editWindow(slot), labelWindow(slot)})
         if (window) act(window, flags, text);
 }
@@ -66,6 +81,12 @@ void registerTool(int index, const ControlSlot& slot, UINT flags) {
     char shown[kExpandedTextSize];
     copyBounded(shown, sizeof shown, expandText(slot.tooltipText));
     const bool exists = gHasTool[index];
+    if (index == kPreviewControl) {
+        const UINT message = !shown[0] ? TTM_DELTOOLA : exists ? TTM_UPDATETIPTEXTA : TTM_ADDTOOLA;
+        if (shown[0] || exists) actOnPreviewTool(message, flags | (exists ? 0 : TTF_SUBCLASS), shown);
+        gHasTool[index] = shown[0] != '\0';
+        return;
+    }
     if (shown[0] == '\0') {
         if (exists) forEachToolWindow(slot, index, deleteTool, flags, shown);
         gHasTool[index] = false;
@@ -105,7 +126,10 @@ void removeControlTooltip(int index) {
     ControlSlot* slot = anySlot(index);
     if (!slot || !dialogOpen() || !gHasTool[index]) return;
     char none[1] = {};
-    forEachToolWindow(*slot, index, deleteTool, 0, none);
+    if (index == kPreviewControl)
+        actOnPreviewTool(TTM_DELTOOLA, 0, none);
+    else
+        forEachToolWindow(*slot, index, deleteTool, 0, none);
     gHasTool[index] = false;
 }
 
