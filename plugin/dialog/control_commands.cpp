@@ -157,7 +157,8 @@ void controlCommand(int id, int notify, HWND from) {
 LRESULT controlNotification(const NMHDR& header) {
     const int index = slotIndexOf(int(header.idFrom), kControlItemBase);
     ControlSlot* slot = usedSlot(index);
-    if (!slot) return 0;
+    // Tooltips name their tools by window handle: only the control itself counts.
+    if (!slot || mainWindow(*slot) != header.hwndFrom) return 0;
     const int notify = int(header.code);
     if (slot->kind == TabControl) {
         if (header.code == TCN_SELCHANGE) {

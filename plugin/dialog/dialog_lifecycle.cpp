@@ -298,9 +298,9 @@ void destroyDialog(HWND dialog) {
     releaseDialogBackground();
     if (gParams) {
         for (ControlSlot& slot : gParams->controls) {
-            if (!slot.inUse) continue;
-            // The windows go with the dialog; the record stays for the next opening.
-            releaseControlWindows(slot);
+            // The windows go with the dialog; the record stays for the next
+            // opening. The template items' records may hold a brush too.
+            if (slot.inUse || slot.backgroundBrush) releaseControlWindows(slot);
         }
     }
     gDialog.tooltip = nullptr;

@@ -222,6 +222,20 @@ TEST_F(DialogTest, OkRecordsTheScriptedValues) {
     EXPECT_TRUE(radius);
 }
 
+TEST_F(DialogTest, ValuesPlayedByTheHostAreShownAtOpening) {
+    gOnInit = [] {
+        createControl(1, ScrollBarWithEdit, "Radius", 60, 10, -1, -1, 0, 0, 0, 3);
+        createControl(2, ScrollBarWithEdit, "Kept", 60, 30, -1, -1, 0, 0, 0, 3);
+        setControlScripted(2, 0);
+        setControlValue(2, 5);
+    };
+    host.descriptors().play({{scriptKeyFor(1), 33}, {scriptKeyFor(2), 44}}, ps::plugInDialogDisplay);
+    ASSERT_TRUE(open());
+    EXPECT_EQ(windowText(editOf(1)), "33");
+    EXPECT_EQ(value(1), 33);
+    EXPECT_EQ(value(2), 5);  // not scripted: the played value does not apply
+}
+
 TEST_F(DialogTest, RecordsOutliveTheWindowsAndSettersWorkWhileClosed) {
     int initCalls = 0;
     gOnInit = [&initCalls] {
