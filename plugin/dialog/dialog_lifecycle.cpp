@@ -153,10 +153,7 @@ void applyScriptValues() {
 }
 
 void focusOk(HWND dialog) {
-    if (HWND ok = GetDlgItem(dialog, kControlItemBase + kOkControl)) {
-        SetFocus(ok);
-        SendMessageA(dialog, DM_SETDEFID, kControlItemBase + kOkControl, 0);
-    }
+    if (HWND ok = GetDlgItem(dialog, kControlItemBase + kOkControl)) SetFocus(ok);
 }
 
 BOOL CALLBACK markForTablet(HWND window, LPARAM) {

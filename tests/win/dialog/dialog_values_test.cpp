@@ -170,21 +170,42 @@ TEST_F(DialogTest, LabelDoubleClickRestoresTheDefault) {
     }
 }
 
-TEST_F(DialogTest, EscapeAsksTheCancelHandlerBeforeTheDialogEnds) {
-    gOnInit = [] {
-        createControl(254, PushButton, "Cancel", -1, -1, -1, -1, BS_PUSHBUTTON, 0, 0, 3);
-        createControl(255, PushButton, "OK", -1, -1, -1, -1, BS_DEFPUSHBUTTON, 0, 0, 3);
+TEST_F(DialogTest, EscapeAsksTheCancelHandlerEnterAccepts) {
+    struct Case {
+        const char* name;
+        WPARAM key;
+        ps::int16 result;
+        std::vector<int> controls;  // that heard of it
+    } const cases[] = {
+        {"Escape", VK_ESCAPE, 1, {254}},
+        {"Enter", VK_RETURN, 0, {}},
     };
-    ASSERT_TRUE(open());
-    EXPECT_EQ(host.parameterBlock()->controls[254].action, 1);
-    EXPECT_EQ(host.parameterBlock()->controls[255].action, 2);
-    clearEvents();
-    PostMessageA(control(255), WM_KEYDOWN, VK_ESCAPE, 1);
-    EXPECT_EQ(waitForEnd(), 1);  // cancelled
-    const std::vector<SeenEvent> seen = events();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].control, 254);
-    EXPECT_EQ(seen[0].code, kClick);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gOnInit = [] {
+            createControl(1, ScrollBar, "", 60, 10, -1, -1, 0, 0, 0, 3);
+            createControl(254, PushButton, "Cancel", -1, -1, -1, -1, BS_PUSHBUTTON, 0, 0, 3);
+            createControl(255, PushButton, "OK", -1, -1, -1, -1, BS_PUSHBUTTON, 0, 0, 3);
+        };
+        ASSERT_TRUE(open());
+        EXPECT_EQ(host.parameterBlock()->controls[254].action, 1);
+        EXPECT_EQ(host.parameterBlock()->controls[255].action, 2);
+        onDialogThread([] { setControlValue(1, 99); });
+        focus(control(1));
+        clearEvents();
+        PostMessageA(control(1), WM_KEYDOWN, c.key, 1);
+        EXPECT_EQ(waitForEnd(), c.result);
+        std::vector<int> heard;
+        for (const SeenEvent& e : events()) {
+            heard.push_back(e.control);
+            EXPECT_EQ(e.code, kClick);
+        }
+        EXPECT_EQ(heard, c.controls);
+        // Accepted without a click on the OK control: the values are recorded all the same.
+        EXPECT_EQ(host.call(ps::filterSelectorFinish), 0);
+        EXPECT_EQ(host.descriptors().written().empty(), c.result != 0);
+        host.record().parameters = nullptr;
+    }
 }
 
 TEST_F(DialogTest, TheCancelControlEndsTheDialogWithoutASecondCall) {

@@ -108,8 +108,10 @@ TEST_F(DialogTest, ThePointerEntersLeavesAndRestsOnControls) {
         createControl(61, PushButton, "Over", 300, 50, 60, 20, 0, 0, PropertyEnterLeave | PropertyMouseOver, 3);
     };
     ASSERT_TRUE(open());
-    SetForegroundWindow(dialog_);
+    // The dialog follows the pointer only while it is the foreground window.
+    onDialogThread([this] { SetForegroundWindow(dialog_); });
     wait(100);
+    ASSERT_EQ(GetForegroundWindow(), dialog_);
     clearEvents();
     const POINT first = centreOf(control(60)), second = centreOf(control(61));
     SetCursorPos(first.x, first.y);
