@@ -50,6 +50,7 @@ TEST_F(DialogTest, CompanionEditBoxesShowAndReadTheirNumbers) {
         setControlValue(3, 25);
     };
     ASSERT_TRUE(open());
+    wait(300);  // past the first preview, 100 ms after opening
     EXPECT_EQ(windowText(editOf(1)), "20");
     EXPECT_EQ(windowText(editOf(2)), "2.5");
     EXPECT_EQ(windowText(editOf(3)), "0.025");
@@ -267,8 +268,12 @@ TEST_F(DialogTest, RecordsOutliveTheWindowsAndSettersWorkWhileClosed) {
         createControl(3, CheckBox, "Check", 60, 50, -1, -1, BS_AUTOCHECKBOX, 0, 0, 3);
         createControl(4, ComboBox, "a\nb", 60, 70, -1, -1, CBS_DROPDOWNLIST, 0, 0, 3);
         setControlLabel(4, "Pick");
+        setDialogTitle("Kept title");
     };
     ASSERT_TRUE(open());
+    SetWindowPos(dialog_, nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    RECT placed{};
+    GetWindowRect(dialog_, &placed);
     PostMessageA(dialog_, WM_COMMAND, IDOK, 0);
     ASSERT_EQ(waitForEnd(), 0);
 
@@ -290,6 +295,12 @@ TEST_F(DialogTest, RecordsOutliveTheWindowsAndSettersWorkWhileClosed) {
 
     ASSERT_TRUE(open());
     EXPECT_EQ(initCalls, 1);
+    EXPECT_EQ(windowText(dialog_), "Kept title");
+    RECT reopened{};
+    GetWindowRect(dialog_, &reopened);
+    EXPECT_EQ(reopened.left, placed.left);
+    EXPECT_EQ(reopened.top, placed.top);
+    EXPECT_EQ(reopened.right, placed.right);
     EXPECT_EQ(windowText(editOf(1)), "300");
     EXPECT_EQ(windowText(control(2)), "After");
     EXPECT_TRUE(IsWindowVisible(control(3)));
