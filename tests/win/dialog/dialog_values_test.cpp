@@ -136,6 +136,38 @@ TEST_F(DialogTest, ValuesFollowTheirKind) {
     EXPECT_EQ(GetScrollPos(control(31), SB_CTL), 71);
 }
 
+TEST_F(DialogTest, UserChangesToListsAndTextsReachTheHandlers) {
+    gOnInit = [] {
+        createControl(40, ComboBox, "a\nb\nc", 60, 10, -1, -1, CBS_DROPDOWNLIST, 0, 0, 3);
+        createControl(41, EditBox, "", 60, 40, -1, -1, WS_BORDER | ES_AUTOHSCROLL, 0, 0, 3);
+        createControl(42, ListBar, "First\nSecond", 60, 60, 90, 12, 0, 0, 0, 3);
+        setControlValue(42, 0);
+        createControl(43, StaticText, "On the first", 60, 80, -1, -1, 0, 0, 0, 3);
+        setControlSheet(43, 42, 0);
+        createControl(44, StaticText, "On the second", 60, 90, -1, -1, 0, 0, 0, 3);
+        setControlSheet(44, 42, 1);
+    };
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(IsWindowVisible(control(43)));
+    EXPECT_FALSE(IsWindowVisible(control(44)));
+    clearEvents();
+
+    SendMessageA(control(40), CB_SETCURSEL, 2, 0);
+    command(2040, CBN_SELENDOK);
+    SetWindowTextA(control(41), "hello");  // the edit box tells the dialog itself
+    SendMessageA(control(42), LB_SETCURSEL, 1, 0);
+    command(2042, LBN_SELCHANGE);
+
+    EXPECT_EQ(value(40), 2);
+    EXPECT_TRUE(hasEvent(eventsOf(40), kClick, -1));
+    EXPECT_STREQ(host.parameterBlock()->controls[41].text, "hello");
+    EXPECT_TRUE(hasEvent(eventsOf(41), kValueChange, 5));
+    EXPECT_EQ(value(42), 1);
+    EXPECT_TRUE(hasEvent(eventsOf(42), kClick, 0));
+    EXPECT_FALSE(IsWindowVisible(control(43)));
+    EXPECT_TRUE(IsWindowVisible(control(44)));
+}
+
 TEST_F(DialogTest, LabelDoubleClickRestoresTheDefault) {
     struct Case {
         const char* name;
