@@ -215,8 +215,11 @@ int setControlColor(int index, std::uint32_t colour) {
     ControlSlot* slot = index == kPreviewControl ? anySlot(index) : usedSlot(index);
     if (!slot) return 0;
     slot->backgroundColor = colour;
-    if (slot->backgroundBrush) DeleteObject(static_cast<HBRUSH>(slot->backgroundBrush));
-    slot->backgroundBrush = colour == kNoColor ? GetStockObject(NULL_BRUSH) : CreateSolidBrush(colour);
+    // Brushes exist only with the windows; the next opening makes one from the colour.
+    if (recordHandlesLive() && slot->backgroundBrush) DeleteObject(static_cast<HBRUSH>(slot->backgroundBrush));
+    slot->backgroundBrush = nullptr;
+    if (dialogOpen())
+        slot->backgroundBrush = colour == kNoColor ? GetStockObject(NULL_BRUSH) : CreateSolidBrush(colour);
     if (index == kPreviewControl) {
         if (gDialog.window) InvalidateRect(gDialog.window, nullptr, TRUE);
         return 1;

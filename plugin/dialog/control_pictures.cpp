@@ -208,7 +208,9 @@ HENHMETAFILE metafileFromData(const unsigned char* data, std::size_t size, bool 
 }
 
 void releaseControlPicture(ControlSlot& slot) {
-    HWND window = mainWindow(slot);
+    if (!recordHandlesLive()) return;
+    // Also while the dialog is being destroyed, after it stopped counting as open.
+    HWND window = static_cast<HWND>(slot.window);
     switch (slot.kind) {
     case PushButton:
         if (window)

@@ -187,6 +187,10 @@ bool createControlWindows(int index, ControlSlot& slot) {
 }
 
 void releaseControlWindows(ControlSlot& slot) {
+    if (!recordHandlesLive()) {
+        slot.window = slot.editWindow = slot.labelWindow = slot.backgroundBrush = nullptr;
+        return;
+    }
     releaseControlPicture(slot);
     for (NativeHandle* handle : {&slot.editWindow, &slot.labelWindow, &slot.window}) {
         if (*handle && IsWindow(static_cast<HWND>(*handle))) DestroyWindow(static_cast<HWND>(*handle));
@@ -265,8 +269,9 @@ int createControl(int index, int kind, const char* text, int x, int y, int width
                         buttonFaceColor(), windowTextColor());
     const bool buttonFaceBrush = kind == Trackbar || kind == ListBox || kind == TrackbarWithEdit ||
                                  kind == ListBar;
-    slot->backgroundBrush = buttonFaceBrush ? CreateSolidBrush(buttonFaceColor())
-                                            : GetStockObject(NULL_BRUSH);
+    if (dialogOpen())
+        slot->backgroundBrush = buttonFaceBrush ? CreateSolidBrush(buttonFaceColor())
+                                                : GetStockObject(NULL_BRUSH);
     slot->font = GetStockObject(DEFAULT_GUI_FONT);
     if (!createControlWindows(index, *slot)) {
         releaseControlWindows(*slot);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "control_slot.h"
+#include "dialog_state.h"
 
 namespace vel {
 
@@ -28,10 +29,17 @@ struct TemplateItems {
 };
 TemplateItems templateItemsOf(int index);
 
-// The window of a control's main window, or null.
-inline HWND mainWindow(const ControlSlot& slot) { return static_cast<HWND>(slot.window); }
-inline HWND editWindow(const ControlSlot& slot) { return static_cast<HWND>(slot.editWindow); }
-inline HWND labelWindow(const ControlSlot& slot) { return static_cast<HWND>(slot.labelWindow); }
+// A control's windows while the dialog is open, else null: a record kept
+// from an earlier dialog must never lead to a window it no longer owns.
+inline HWND mainWindow(const ControlSlot& slot) {
+    return gDialog.window ? static_cast<HWND>(slot.window) : nullptr;
+}
+inline HWND editWindow(const ControlSlot& slot) {
+    return gDialog.window ? static_cast<HWND>(slot.editWindow) : nullptr;
+}
+inline HWND labelWindow(const ControlSlot& slot) {
+    return gDialog.window ? static_cast<HWND>(slot.labelWindow) : nullptr;
+}
 
 // The picture styles a static of a picture kind needs to show its picture.
 DWORD pictureStyleOf(int kind);

@@ -293,6 +293,7 @@ void destroyDialog(HWND dialog) {
     for (UINT_PTR timer = TimerUserFirst; timer <= TimerUserLast; ++timer) KillTimer(dialog, timer);
     EnumChildWindows(dialog, unmarkForTablet, 0);
     releaseDialogBackground();
+    gDialog.destroying = true;
     if (gParams) {
         for (ControlSlot& slot : gParams->controls) {
             // The windows go with the dialog; the record stays for the next
@@ -300,6 +301,7 @@ void destroyDialog(HWND dialog) {
             if (slot.inUse || slot.backgroundBrush) releaseControlWindows(slot);
         }
     }
+    gDialog.destroying = false;
     gDialog.tooltip = nullptr;
     gDialog.window = nullptr;
     gContext.dialogWindow = nullptr;

@@ -30,6 +30,7 @@ struct DialogRuntime {
     bool panning = false;       // the preview is being dragged
     bool hoverForAll = true;
     bool writingEdit = false;   // the runtime itself is setting an edit box's text
+    bool destroying = false;    // the dialog window is going: its records let go
     int editCommitDelay = 500;
 };
 
@@ -53,6 +54,10 @@ ControlSlot* anySlot(int index);
 
 // True while the dialog window exists.
 inline bool dialogOpen() { return gDialog.window != nullptr; }
+
+// True while the handles in the records belong to the dialog of this call
+// (open, or being destroyed); at any other time they are left alone.
+inline bool recordHandlesLive() { return gDialog.window != nullptr || gDialog.destroying; }
 
 // True when this run shows the dialog: values are then clamped per kind.
 bool dialogShownThisRun();
