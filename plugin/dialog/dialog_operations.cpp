@@ -237,6 +237,8 @@ int getWindowsVersion() {
     return version;
 }
 
+void setHoverForAll(bool on) { gDialog.hoverForAll = on; }
+
 int pumpMessages() {
     HWND d = gDialog.window;
     MSG message;

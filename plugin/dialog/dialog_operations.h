@@ -27,6 +27,9 @@ int asyncKeyState(int virtualKey);
 int getDisplaySetting(int which);
 int getWindowsVersion();
 int pumpMessages();
+// On (the default): pointer events also for controls that are hidden or
+// disabled; off: only for visible, enabled ones.
+void setHoverForAll(bool on);
 
 // The dialog's client area in dialog units (the template's size while closed).
 UnitRect dialogClientUnits();
