@@ -312,6 +312,14 @@ TEST_F(DialogTest, RecordsOutliveTheWindowsAndSettersWorkWhileClosed) {
     // Between runs, on the block the host keeps.
     gParams = host.parameterBlock();
     EXPECT_EQ(setControlRange(1, 0, 500), 1);
+    // A run that shows no dialog takes values as they come...
+    gContext.showDialog = 0;
+    setControlValue(1, 900);
+    EXPECT_EQ(value(1), 900);
+    // ...one that will show it keeps them in the control's range.
+    gContext.showDialog = 1;
+    setControlValue(1, 900);
+    EXPECT_EQ(value(1), 500);
     setControlValue(1, 300);
     setControlText(2, "After");
     setControlState(3, 1);
