@@ -1,12 +1,23 @@
-// Until the dialog's window procedure exists, the dialog closes at once as
-// if the user had pressed OK without changing anything, so a Start that asks
-// for the dialog runs with the stored values.
+// The modal dialog on the host's window, made from the "FILTERPARAM"
+// template and driven by the filter dialog's procedure.
 #include "filter_dialog.h"
 
 #include <windows.h>
 
+#include "dialog_procedure.h"
+#include "module_file.h"
+#include "pi_filter.h"
+#include "pi_suites.h"
+
 namespace vel {
 
-int runFilterDialog(PluginGlobals&) { return IDOK; }
+int runFilterDialog(PluginGlobals& globals) {
+    HWND owner = nullptr;
+    if (globals.gStuff && globals.gStuff->platformData)
+        owner = reinterpret_cast<HWND>(static_cast<ps::PlatformData*>(globals.gStuff->platformData)->hwnd);
+    const INT_PTR result = DialogBoxParamA(moduleInstance(), "FILTERPARAM", owner, filterDialogProcedure,
+                                           reinterpret_cast<LPARAM>(&globals));
+    return int(result);
+}
 
 }  // namespace vel

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
+#include "message_box_responder.h"
 #include "plugin_handle.h"
 
 namespace vel::test {
@@ -126,10 +128,43 @@ void TestHost::describeImage(ps::int16 mode, ps::int16 planes) {
     if (width_ > 0) resizeImage(width_, height_);
 }
 
+namespace {
+
+// The filter dialog is the dialog of this process with the preview item.
+constexpr int kPreviewItem = 101;
+
+// Presses OK in every filter dialog that shows until the call is over.
+class FilterDialogAcceptor {
+public:
+    FilterDialogAcceptor() : thread_([this] { watch(); }) {}
+    ~FilterDialogAcceptor() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void watch() {
+        while (!stop_) {
+            HWND dialog = waitForDialog(
+                [](HWND window) { return GetDlgItem(window, kPreviewItem) != nullptr; }, 50);
+            if (dialog) PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        }
+    }
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+
 ps::int16 TestHost::call(ps::int16 selector, ps::int16 preset) {
     gHost = this;
     ps::int16 result = preset;
-    entry_(selector, &record_, &data_, &result);
+    if (selector == ps::filterSelectorStart && acceptFilterDialog) {
+        FilterDialogAcceptor acceptor;
+        entry_(selector, &record_, &data_, &result);
+    } else {
+        entry_(selector, &record_, &data_, &result);
+    }
     return result;
 }
 

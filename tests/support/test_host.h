@@ -35,6 +35,11 @@ public:
     // One call with the filter record; `preset` is written to the result
     // word first, as a host that expects success would.
     ps::int16 call(ps::int16 selector, ps::int16 preset = 0);
+
+    // While a Start runs, a helper presses OK in the filter dialog as soon as
+    // it shows (a user who accepts the settings). Tests that drive the
+    // dialog themselves switch this off.
+    bool acceptFilterDialog = true;
     // The About selector with an about record naming `parent`.
     ps::int16 callAbout(HWND parent = nullptr);
 

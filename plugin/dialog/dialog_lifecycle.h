@@ -1,0 +1,26 @@
+// The dialog's opening (first and later), closing with OK or Cancel, and
+// destruction.
+#pragma once
+
+#include <windows.h>
+
+namespace vel {
+
+// The dialog's initialisation message; answers whether the system should
+// set the focus (it never should: control 255 has it).
+BOOL openDialog(HWND dialog, LPARAM creationParameter);
+
+// OK (1) or Cancel (2) ends the dialog with that result.
+void closeDialog(HWND dialog, int command);
+
+// Releases the drawing resources when the window goes.
+void destroyDialog(HWND dialog);
+
+// Keeps the dialog's window rectangle for the next opening.
+void rememberWindowRect(HWND dialog);
+
+// Copies the control values into the scripting record and marks every
+// scripted control for recording.
+void recordScriptValues();
+
+}  // namespace vel
