@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds the product installer with makensis from the built deliverables.
 # Usage: build-installer.sh OUT_EXE DIRWARDEN_DLL MODULE32 MODULE64 EDITOR_EXE
+# SETUP_COMPRESSOR=zlib packs faster (tests); the shipped one is solid LZMA.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 out="$1" dirwarden="$2" module32="$3" module64="$4" editor="$5"
@@ -12,7 +13,9 @@ abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 plugins=$(mktemp -d)
 trap 'rm -rf "$plugins"' EXIT
 cp "$dirwarden" "$plugins/dirwarden.dll"
-makensis -V2 -NOCD \
+compressor=()
+[ -n "${SETUP_COMPRESSOR:-}" ] && compressor=(-DCOMPRESSOR="$SETUP_COMPRESSOR")
+makensis -V2 -NOCD "${compressor[@]}" \
     -DPLUGIN_DIR="$plugins" \
     -DMODULE32="$(abs "$module32")" \
     -DMODULE64="$(abs "$module64")" \

@@ -5,9 +5,13 @@
 ;
 ; makensis -DPLUGIN_DIR=dir-with-dirwarden.dll -DMODULE32=... -DMODULE64=...
 ;          -DEDITOR=brightwell.exe -DMAKER_HEADER=config/maker.h -DOUT_FILE=...
-; (-DREFERRER=text names where the download came from; "setup" otherwise)
+; (-DREFERRER=text names where the download came from; "setup" otherwise;
+; -DCOMPRESSOR=zlib packs faster and larger)
 Unicode false
-SetCompressor /SOLID lzma
+!ifndef COMPRESSOR
+    !define COMPRESSOR "/SOLID lzma"  ; tests build with zlib: quicker to make
+!endif
+SetCompressor ${COMPRESSOR}
 !addplugindir /x86-ansi "${PLUGIN_DIR}"
 
 !include MUI2.nsh

@@ -43,7 +43,7 @@ run_uninstaller() {
     wineserver -w
 }
 
-"$build_installer" "$work/Velutine2-Setup.exe" "$@" || exit 1
+SETUP_COMPRESSOR=zlib "$build_installer" "$work/Velutine2-Setup.exe" "$@" || exit 1
 wineboot -i >/dev/null 2>&1 </dev/null
 wineserver -w
 
