@@ -4,6 +4,8 @@
 # READY_FILE once its window is painted, and ends after DONE_FILE appears
 # (which this script creates once the screenshot is taken).
 # Usage: screenshot-while-open.sh PROGRAM SCREENSHOT_PNG
+# With SCREENSHOT_DESKTOP=NAME,WxH the program runs in a Wine virtual desktop,
+# which draws window frames (its exit status is then not the program's).
 # Exits non-zero when the window never came up, the screenshot failed or the
 # program failed; the program's output is printed.
 set -u
@@ -13,7 +15,9 @@ trap 'rm -rf "$work"' EXIT
 export WINEDEBUG="${WINEDEBUG:--all}"
 
 # Wine's own processes outlive ours: keep them off our output.
-wine "$exe" "$(winepath -w "$work/ready")" "$(winepath -w "$work/done")" \
+desktop=()
+[ -n "${SCREENSHOT_DESKTOP:-}" ] && desktop=(explorer "/desktop=$SCREENSHOT_DESKTOP")
+wine "${desktop[@]}" "$exe" "$(winepath -w "$work/ready")" "$(winepath -w "$work/done")" \
     >"$work/log" 2>&1 </dev/null &
 pid=$!
 for _ in $(seq 1 300); do

@@ -71,6 +71,15 @@ protected:
         }
     }
 
+    // Runs the populate exports in order and checks the list they leave,
+    // with no box shown on the way.
+    void expectFound(std::initializer_list<const char*> populates, const std::vector<Entry>& expected) {
+        MessageBoxResponder boxes;
+        for (const char* name : populates) populate(name);
+        EXPECT_EQ(entries(), expected);
+        EXPECT_TRUE(boxes.seen().empty());
+    }
+
     void populate(const char* name) {
         NsisStack stack;
         stack.push("below");
@@ -95,15 +104,12 @@ TEST_F(InstallerPlugin, SearchFor64BitHostsTakesPhotoshop11AndLaterAndPhotoLine)
     }
     setRegistryText("HKCU\\Software\\Computerinsel\\PhotoLine\\Settings", "PlugInPathNew1",
                     "1001" + folder("PL"));
-    MessageBoxResponder boxes;
-    populate("NSISPopulateDirectoriesSingle64");
-    const std::vector<Entry> expected = {
-        {"Adobe Photoshop CS6 (64-bit)", kRoot + "\\PS64-60.0\\", "64"},
-        {"Adobe Photoshop CS4 (64-bit)", kRoot + "\\PS64-11.0\\", "64"},
-        {"PhotoLine 64", kRoot + "\\PL\\", "64"},
-    };
-    EXPECT_EQ(entries(), expected);
-    EXPECT_TRUE(boxes.seen().empty());
+    expectFound({"NSISPopulateDirectoriesSingle64"},
+                {
+                    {"Adobe Photoshop CS6 (64-bit)", kRoot + "\\PS64-60.0\\", "64"},
+                    {"Adobe Photoshop CS4 (64-bit)", kRoot + "\\PS64-11.0\\", "64"},
+                    {"PhotoLine 64", kRoot + "\\PL\\", "64"},
+                });
 }
 
 // One of each 32-bit host, and the near misses each search must skip.
@@ -136,10 +142,8 @@ void registerEvery32BitHost(const std::function<std::string(const std::string&)>
 
 TEST_F(InstallerPlugin, SearchFor32BitHostsInTheirOrder) {
     registerEvery32BitHost([this](const std::string& name) { return folder(name); });
-    MessageBoxResponder boxes;
-    populate("NSISPopulateDirectoriesSingle");
     // Each search's entries go in front of the earlier searches'.
-    std::vector<Entry> expected = {
+    expectFound({"NSISPopulateDirectoriesSingle"}, {
         {"Photoimpact", kRoot + "\\PI\\", "32"},
         {"Serif PhotoPlus 6.0", kRoot + "\\Serif\\", "32"},
         {"Megalux Ultimate FX", kRoot + "\\UFX\\", "32"},
@@ -151,9 +155,7 @@ TEST_F(InstallerPlugin, SearchFor32BitHostsInTheirOrder) {
         {"Corel Paint Shop Pro X4", kRoot + "\\PSPX4\\", "64"},
         {"Photoshop Elements", kRoot + "\\PSE6\\", "32"},
         {"Adobe Photoshop CS2", kRoot + "\\PS9\\", "32"},
-    };
-    EXPECT_EQ(entries(), expected);
-    EXPECT_TRUE(boxes.seen().empty());
+    });
 }
 
 TEST_F(InstallerPlugin, MultipleModeAddsTheFurtherFoldersAheadOfSingleModeEntries) {
@@ -164,10 +166,7 @@ TEST_F(InstallerPlugin, MultipleModeAddsTheFurtherFoldersAheadOfSingleModeEntrie
     const std::string filter = "HKCU\\Software\\JASC\\Paint Shop Pro 6\\ImageProcessingFilter";
     setRegistryText(filter, "Directory1", folder("PSP6-1"));
     setRegistryText(filter, "Directory3", folder("PSP6-3"));
-    MessageBoxResponder boxes;
-    populate("NSISPopulateDirectoriesSingle");
-    populate("NSISPopulateDirectoriesMultiple");
-    const std::vector<Entry> expected = {
+    expectFound({"NSISPopulateDirectoriesSingle", "NSISPopulateDirectoriesMultiple"}, {
         {"JASC Paint Shop Pro 6", kRoot + "\\PSP6-1\\", "32"},
         {"JASC Paint Shop Pro 6", kRoot + "\\PSP6-3\\", "32"},
         {"Photoshop Elements", kRoot + "\\PSE5\\", "32"},
@@ -176,9 +175,7 @@ TEST_F(InstallerPlugin, MultipleModeAddsTheFurtherFoldersAheadOfSingleModeEntrie
         // from the single-mode call before
         {"JASC Paint Shop Pro 6", kRoot + "\\PSP6-1\\", "32"},
         {"Adobe Photoshop CS2", kRoot + "\\PS9\\", "32"},
-    };
-    EXPECT_EQ(entries(), expected);
-    EXPECT_TRUE(boxes.seen().empty());
+    });
 }
 
 TEST_F(InstallerPlugin, PositionsOutsideTheListAnswerNothing) {

@@ -23,28 +23,15 @@ touch "$plugins/PS11/Plug-ins/Filters/a.8bf"
 wine reg add "$host_key\\Photoshop\\11.0\\PluginPath" /ve /d 'C:\dwsetup\PS11\Plug-ins' /f /reg:32 \
     >/dev/null 2>&1 </dev/null
 
-wine explorer /desktop=dwsetup,1024x768 "$driver" "$(winepath -w "$work/Velutine2-Setup.exe")" \
-    'C:\dwsetup\PS11\Plug-ins\' 'Adobe Photoshop CS4 (32-bit): C:\dwsetup\PS11\Plug-ins\' \
-    "$(winepath -w "$work/ready")" "$(winepath -w "$work/done")" >"$work/log" 2>&1 </dev/null &
-pid=$!
-for _ in $(seq 1 900); do
-    [ -e "$work/ready" ] && break
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -e "$work/ready" ]; then
-    echo "the folder page never came up"
-    cat "$work/log"
-    kill $pid 2>/dev/null
-    exit 1
-fi
-sleep 0.5
-import -window root "$shot"
-shot_status=$?
-touch "$work/done"
-wait $pid
+# The driver takes what it checks from its environment.
+export SETUP_EXE=$(winepath -w "$work/Velutine2-Setup.exe")
+export SETUP_EXPECTED_FOLDER='C:\dwsetup\PS11\Plug-ins\'
+export SETUP_EXPECTED_HOST='Adobe Photoshop CS4 (32-bit): C:\dwsetup\PS11\Plug-ins\'
+SCREENSHOT_DESKTOP=dwsetup,1024x768 \
+    "$(dirname "$0")/../../../tools/screenshot-while-open.sh" "$driver" "$shot" >"$work/log" 2>&1
+status=$?
 cat "$work/log"
-[ $shot_status -eq 0 ] || { echo "screenshot failed"; exit 1; }
-# The driver's exit status does not come back through explorer: its output does.
+[ $status -eq 0 ] || exit 1
+# The driver's exit status does not come back through the desktop: its output does.
 grep -q '^folder page: ' "$work/log" || { echo "the driver saw a wrong page"; exit 1; }
 echo "screenshot of the folder page: $shot"

@@ -2,11 +2,13 @@
 // answers dirwarden's search question with Yes, waits for the folder page,
 // checks the folder and host list it shows, lets the caller take a
 // screenshot, then cancels setup.
-// Usage: setup_driver SETUP_EXE EXPECTED_FOLDER EXPECTED_HOST READY_FILE DONE_FILE
+// Usage: setup_driver READY_FILE DONE_FILE, with SETUP_EXE, SETUP_EXPECTED_FOLDER
+// and SETUP_EXPECTED_HOST (a line of the page's host list) in the environment.
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -84,12 +86,17 @@ int fail(const char* what, const std::string& detail = "") {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) return fail("usage: setup_driver SETUP_EXE EXPECTED_FOLDER EXPECTED_HOST READY DONE");
-    const std::string expectedFolder = argv[2], expectedHost = argv[3];
+    const char* setupExe = std::getenv("SETUP_EXE");
+    const char* expectedFolder = std::getenv("SETUP_EXPECTED_FOLDER");
+    const char* expectedHost = std::getenv("SETUP_EXPECTED_HOST");
+    if (argc != 3 || !setupExe || !expectedFolder || !expectedHost)
+        return fail("usage: setup_driver READY DONE, with SETUP_EXE, SETUP_EXPECTED_FOLDER, SETUP_EXPECTED_HOST set");
+    const char* readyFile = argv[1];
+    const char* doneFile = argv[2];
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
-    std::string command = std::string("\"") + argv[1] + "\"";
+    std::string command = std::string("\"") + setupExe + "\"";
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child))
         return fail("setup did not start");
     const DWORD process = child.dwProcessId;
@@ -115,9 +122,9 @@ int main(int argc, char** argv) {
     if (folder != expectedFolder) status = fail("folder page shows", folder);
     if (topText.find(expectedHost) == std::string::npos) status = fail("host list reads", topText);
 
-    HANDLE ready = CreateFileA(argv[4], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE ready = CreateFileA(readyFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     CloseHandle(ready);
-    for (int i = 0; i < 600 && !fileExists(argv[5]); ++i) Sleep(100);
+    for (int i = 0; i < 600 && !fileExists(doneFile); ++i) Sleep(100);
 
     press(setup, IDCANCEL);
     if (HWND sure = waitForWindow(process, [&](HWND w) { return isSetup(w) && GetDlgItem(w, 0xFFFF); }, 10))
