@@ -21,6 +21,8 @@ build: $(addprefix build-,$(ALL_PRESETS))
 dist: $(addprefix build-,$(WINDOWS_PRESETS))
 	@mkdir -p dist
 	@for p in $(WINDOWS_PRESETS); do cmake --install build/$$p --prefix dist --strip >/dev/null || exit 1; done
+	@installer/setup/build-installer.sh dist/Velutine2-Setup.exe dist/dirwarden.dll \
+		dist/cv-velutine2.8bf dist/cv-velutine2_64bit.8bf dist/brightwell.exe
 	@ls -l dist
 
 test: build

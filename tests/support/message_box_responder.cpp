@@ -71,7 +71,10 @@ HWND waitForDialog(const std::function<bool(HWND)>& accept, int timeoutMs) {
 }
 
 MessageBoxResponder::MessageBoxResponder(int button)
-    : button_(button), thread_([this] { watch(); }) {}
+    : MessageBoxResponder([button](const SeenBox&) { return button; }) {}
+
+MessageBoxResponder::MessageBoxResponder(std::function<int(const SeenBox&)> choose)
+    : choose_(std::move(choose)), thread_([this] { watch(); }) {}
 
 MessageBoxResponder::~MessageBoxResponder() {
     stop_ = true;
@@ -89,14 +92,16 @@ void MessageBoxResponder::clear() {
 }
 
 void MessageBoxResponder::answer(HWND box) {
+    SeenBox seen{windowText(box), windowText(GetDlgItem(box, kMessageBoxTextId))};
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (answered_.count(box)) return;
         answered_.insert(box);
-        seen_.push_back({windowText(box), windowText(GetDlgItem(box, kMessageBoxTextId))});
+        seen_.push_back(seen);
     }
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(box, button_)));
+    const int button = choose_(seen);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
 }
 
 void MessageBoxResponder::watch() {

@@ -24,6 +24,8 @@ class MessageBoxResponder {
 public:
     // `button` is the command id pressed in every box (IDOK, IDCANCEL, ...).
     explicit MessageBoxResponder(int button = IDOK);
+    // `choose` picks the command id for each box from what it shows.
+    explicit MessageBoxResponder(std::function<int(const SeenBox&)> choose);
     ~MessageBoxResponder();
     MessageBoxResponder(const MessageBoxResponder&) = delete;
     MessageBoxResponder& operator=(const MessageBoxResponder&) = delete;
@@ -35,7 +37,7 @@ private:
     void watch();
     void answer(HWND box);
 
-    int button_;
+    std::function<int(const SeenBox&)> choose_;
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::vector<SeenBox> seen_;

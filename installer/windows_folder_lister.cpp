@@ -1,0 +1,52 @@
+#include "windows_folder_lister.h"
+
+#include <windows.h>
+
+namespace dirwarden {
+
+namespace {
+
+// A handle closed by `close` when it goes; INVALID_HANDLE_VALUE is none.
+template <BOOL(WINAPI* close)(HANDLE)>
+class ScopedHandle {
+public:
+    explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
+    ~ScopedHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) close(handle_);
+    }
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+using FindHandle = ScopedHandle<FindClose>;
+using FileHandle = ScopedHandle<CloseHandle>;
+
+}  // namespace
+
+bool WindowsFolderLister::list(const std::string& folder, std::vector<FolderEntry>& entries) const {
+    WIN32_FIND_DATAA found;
+    FindHandle search(FindFirstFileA((folder + "*").c_str(), &found));
+    if (search.get() == INVALID_HANDLE_VALUE) return false;
+    do {
+        entries.push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (FindNextFileA(search.get(), &found));
+    return true;
+}
+
+std::string WindowsFolderLister::identity(const std::string& folder) const {
+    // Opening a folder needs backup semantics; a handle without rights
+    // still answers for its identity.
+    FileHandle handle(CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (handle.get() == INVALID_HANDLE_VALUE) return "";
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle.get(), &info)) return "";
+    return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) +
+           ":" + std::to_string(info.nFileIndexLow);
+}
+
+}  // namespace dirwarden
