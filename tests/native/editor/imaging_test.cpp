@@ -1,6 +1,7 @@
 #include "blend.h"
 #include "flip_rotate.h"
 #include "lanczos_resize.h"
+#include "view_render.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,49 @@ TEST(Blend, WeightAndUpperAlphaSetTheMix) {
     for (const auto& c : cases)
         EXPECT_EQ(imaging::blendPixel(c.upper, c.lower, c.weight), c.expected)
             << std::hex << c.upper << " over " << c.lower << " weight " << std::dec << c.weight;
+}
+
+}  // namespace
+
+namespace {
+
+// 2 x 2: black, white / red, blue (opaque)
+pshost::Bitmap32 quad() {
+    return fromRows({{0xFF000000, 0xFFFFFFFF}, {0xFFFF0000, 0xFF0000FF}});
+}
+
+std::vector<std::uint32_t> render(const pshost::Bitmap32& b, double scale, int left, int top,
+                                  imaging::DisplayResampler kind, int w, int h) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h, 0x12345678);
+    imaging::renderView(b, scale, left, top, kind, out.data(), w, h);
+    return out;
+}
+
+TEST(ViewRender, PlacesScalesAndSamplesTheImage) {
+    using imaging::DisplayResampler;
+    const std::uint32_t K = 0xFF000000, W = 0xFFFFFFFF, R = 0xFFFF0000, B = 0xFF0000FF;
+    const struct {
+        const char* name;
+        pshost::Bitmap32 image;
+        double scale;
+        int left, top;
+        DisplayResampler kind;
+        int w, h;
+        std::vector<std::uint32_t> expected;
+    } cases[] = {
+        {"nearest at 2 doubles each pixel, black around it", quad(), 2, 1, 0, DisplayResampler::Nearest, 6, 4,
+         {K, K, K, W, W, K,  K, K, K, W, W, K,  K, R, R, B, B, K,  K, R, R, B, B, K}},
+        {"scrolled: the image starts left of the view", quad(), 1, -1, 0, DisplayResampler::Nearest, 2, 2,
+         {W, K, B, K}},
+        {"coarse at one half averages the four", quad(), 0.5, 0, 0, DisplayResampler::FastCoarse, 1, 1,
+         {0xFF804080}},
+        {"linear keeps a flat image flat", fromRows({{0xFF336699, 0xFF336699}}), 3, 0, 0, DisplayResampler::Linear, 6, 1,
+         std::vector<std::uint32_t>(6, 0xFF336699)},
+        {"linear at 4 runs between the two", fromRows({{0xFF000000, 0xFF0000FF}}), 4, 0, 0, DisplayResampler::Linear, 8, 1,
+         {K, K, 0xFF00001F, 0xFF00005F, 0xFF00009F, 0xFF0000DF, B, B}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(render(c.image, c.scale, c.left, c.top, c.kind, c.w, c.h), c.expected) << c.name;
 }
 
 }  // namespace
