@@ -182,5 +182,6 @@ void FitToImage(TChildForm* active, int mainWidth, int mainHeight, int mainOverh
     SendMessageW(window, WM_SETREDRAW, FALSE, 0);
     SetWindowPos(window, nullptr, 0, 0, extent.width, extent.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(window, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    // the area the old frame covered belongs to the multiple-document area
+    RedrawWindow(GetParent(window), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }

@@ -91,8 +91,29 @@ INT_PTR TCVResize::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
+// The controls' places in pixels of the 226 x 146 client area, so the
+// layout holds whatever font the system puts in Tahoma's place.
+void TCVResize::layoutControls() {
+    const struct {
+        int id, x, y, w, h;
+    } places[] = {
+        {IDC_RESIZE_WIDTH_LABEL, 10, 15, 44, 16}, {IDC_RESIZE_WIDTH, 58, 12, 72, 21},
+        {IDC_RESIZE_HEIGHT_LABEL, 10, 42, 44, 16}, {IDC_RESIZE_HEIGHT, 58, 39, 72, 21},
+        {IDOK, 150, 11, 66, 24}, {IDCANCEL, 150, 39, 66, 24},
+        {IDC_RESIZE_GROUP, 8, 66, 210, 74}, {IDC_RESIZE_KEEP, 18, 78, 196, 18},
+        {IDC_RESIZE_SQUARE, 18, 97, 196, 18}, {IDC_RESIZE_FREE, 18, 116, 196, 18},
+    };
+    for (const auto& p : places) MoveWindow(GetDlgItem(dialog_, p.id), p.x, p.y, p.w, p.h, FALSE);
+    // the up-down buttons sit inside their edits' right ends again
+    SendDlgItemMessageW(dialog_, IDC_RESIZE_WIDTH_SPIN, UDM_SETBUDDY,
+                        reinterpret_cast<WPARAM>(GetDlgItem(dialog_, IDC_RESIZE_WIDTH)), 0);
+    SendDlgItemMessageW(dialog_, IDC_RESIZE_HEIGHT_SPIN, UDM_SETBUDDY,
+                        reinterpret_cast<WPARAM>(GetDlgItem(dialog_, IDC_RESIZE_HEIGHT)), 0);
+}
+
 void TCVResize::initialise() {
     SetClientSize(dialog_, kClientWidth, kClientHeight);
+    layoutControls();
     CenterOnOwner(dialog_, owner_);
     for (int spin : {IDC_RESIZE_WIDTH_SPIN, IDC_RESIZE_HEIGHT_SPIN})
         SendDlgItemMessageW(dialog_, spin, UDM_SETRANGE32, kMinSide, kMaxSide);

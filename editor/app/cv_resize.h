@@ -25,6 +25,7 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
     void initialise();
+    void layoutControls();
     void writeEdits();
     void editChanged(int id);
     void SetWidth(int v);

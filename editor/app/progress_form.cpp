@@ -58,7 +58,7 @@ void TProgressForm::SetProgress(int done, int total) {
     ProcessPaintMessages();
 }
 
-void TProgressForm::Show() { ShowWindow(window_, SW_SHOWNA); }
+void TProgressForm::Show() { ShowWindow(window_, SW_SHOW); }
 
 void TProgressForm::Hide() { ShowWindow(window_, SW_HIDE); }
 
