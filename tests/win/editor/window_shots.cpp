@@ -80,7 +80,14 @@ int wmain(int argc, wchar_t** argv) {
     HWND frame = makeFrame();
     if (what == L"document") {
         TChildForm* form = TChildForm::Create(gClient, L"chelsea.png");
-        LoadImageFile(image, form->ImgView().Bitmap());
+        try {
+            LoadImageFile(image, form->ImgView().Bitmap());
+        } catch (const EImageFileError&) {  // no test photo here: a colour ramp instead
+            TBitmap32& ramp = form->ImgView().Bitmap();
+            ramp.SetSize(400, 300);
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 400; ++x) *ramp.PixelPtr(x, y) = 0xFF000000u | (x * 255 / 399) << 16 | (y * 255 / 299) << 8 | 128;
+        }
         form->ImgView().SetResampler(imaging::DisplayResampler::Linear);
         form->ImgView().SetScaleMode(TScaleMode::Scale);
         form->ImgView().Bitmap().Changed();
