@@ -1,5 +1,6 @@
 #include "child_form.h"
 
+#include "dialog_window.h"
 #include "window_fit.h"
 
 namespace {
@@ -21,16 +22,7 @@ HCURSOR DragHandCursor() {
 }
 
 TChildForm* TChildForm::Create(HWND mdiClient, const std::wstring& caption) {
-    static const bool registered = [] {
-        WNDCLASSEXW c{};
-        c.cbSize = sizeof c;
-        c.lpfnWndProc = &TChildForm::WindowProc;
-        c.hInstance = GetModuleHandleW(nullptr);
-        c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        c.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-        c.lpszClassName = kClassName;
-        return RegisterClassExW(&c) != 0;
-    }();
+    const bool registered = RegisterWindowClass(kClassName, &TChildForm::WindowProc, nullptr, 0, LoadIconW(nullptr, IDI_APPLICATION));
     if (!registered) return nullptr;
     auto* form = new TChildForm();
     HWND window = CreateMDIWindowW(kClassName, caption.c_str(), WS_VISIBLE | WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,

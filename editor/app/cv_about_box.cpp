@@ -7,14 +7,6 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"TCVAboutBox";
 
-HFONT arial8() {
-    HDC screen = GetDC(nullptr);
-    const int height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
-    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
-}
-
 // Line breaks as the static control wants them.
 std::wstring withCarriageReturns(const std::wstring& text) {
     std::wstring out;
@@ -28,21 +20,11 @@ std::wstring withCarriageReturns(const std::wstring& text) {
 }  // namespace
 
 TCVAboutBox::TCVAboutBox(HWND owner, const std::wstring& title, const std::wstring& text) : owner_(owner) {
-    static const bool registered = [] {
-        WNDCLASSEXW c{};
-        c.cbSize = sizeof c;
-        c.lpfnWndProc = &TCVAboutBox::WindowProc;
-        c.hInstance = GetModuleHandleW(nullptr);
-        c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        c.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        c.lpszClassName = kClassName;
-        return RegisterClassExW(&c) != 0;
-    }();
-    (void)registered;
+    RegisterWindowClass(kClassName, &TCVAboutBox::WindowProc, GetSysColorBrush(COLOR_BTNFACE));
     // A dialog frame without the title bar.
     window_ = CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName, title.c_str(), WS_POPUP | WS_DLGFRAME, 0, 0, 100, 100,
                               owner, nullptr, GetModuleHandleW(nullptr), this);
-    font_ = arial8();
+    font_ = CreatePointFont(L"Arial", 8);
     const std::wstring shown = withCarriageReturns(text);
     RECT textArea{0, 0, 0, 0};
     HDC dc = GetDC(window_);

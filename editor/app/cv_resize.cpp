@@ -145,19 +145,16 @@ void TCVResize::editChanged(int id) {
 
 bool TCVResize::checked(int id) const { return IsDlgButtonChecked(dialog_, id) == BST_CHECKED; }
 
-void TCVResize::SetWidth(int v) {
-    if (v == width_) return;
-    width_ = std::clamp(v, kMinSide, kMaxSide);
-    if (checked(IDC_RESIZE_KEEP)) height_ = proportional(width_, startHeight_, startWidth_);
-    else if (checked(IDC_RESIZE_SQUARE)) height_ = width_;
-    writeEdits();
-}
+void TCVResize::SetWidth(int v) { setSide(v, width_, height_, startWidth_, startHeight_); }
 
-void TCVResize::SetHeight(int v) {
-    if (v == height_) return;
-    height_ = std::clamp(v, kMinSide, kMaxSide);
-    if (checked(IDC_RESIZE_KEEP)) width_ = proportional(height_, startWidth_, startHeight_);
-    else if (checked(IDC_RESIZE_SQUARE)) width_ = height_;
+void TCVResize::SetHeight(int v) { setSide(v, height_, width_, startHeight_, startWidth_); }
+
+// One side typed, the other follows by the chosen rule.
+void TCVResize::setSide(int v, int& side, int& other, int startSide, int startOther) {
+    if (v == side) return;
+    side = std::clamp(v, kMinSide, kMaxSide);
+    if (checked(IDC_RESIZE_KEEP)) other = proportional(side, startOther, startSide);
+    else if (checked(IDC_RESIZE_SQUARE)) other = side;
     writeEdits();
 }
 

@@ -30,6 +30,7 @@ private:
     void editChanged(int id);
     void SetWidth(int v);
     void SetHeight(int v);
+    void setSide(int v, int& side, int& other, int startSide, int startOther);
     void ruleChosen();
     bool checked(int id) const;
 

@@ -23,3 +23,27 @@ std::wstring WindowTextOf(HWND window) {
     GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
     return text.data();
 }
+
+bool RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background, UINT style, HICON icon) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &existing)) return true;
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    c.style = style;
+    c.lpfnWndProc = procedure;
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    c.hIcon = icon;
+    c.hbrBackground = background;
+    c.lpszClassName = name;
+    return RegisterClassExW(&c) != 0;
+}
+
+HFONT CreatePointFont(const wchar_t* face, int points) {
+    HDC screen = GetDC(nullptr);
+    const int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+}

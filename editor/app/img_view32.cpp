@@ -1,5 +1,7 @@
 #include "img_view32.h"
 
+#include "dialog_window.h"
+
 #include <windowsx.h>
 
 #include <algorithm>
@@ -10,19 +12,6 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"TImgView32";
 constexpr int kLineStep = 16;
-
-void registerClass() {
-    static const bool registered = [] {
-        WNDCLASSEXW c{};
-        c.cbSize = sizeof c;
-        c.style = CS_DBLCLKS;
-        c.lpfnWndProc = DefWindowProcW;  // replaced per window after creation
-        c.hInstance = GetModuleHandleW(nullptr);
-        c.lpszClassName = kClassName;
-        return RegisterClassExW(&c) != 0;
-    }();
-    (void)registered;
-}
 
 TMouseButton buttonOf(UINT message) {
     switch (message) {
@@ -37,12 +26,10 @@ TMouseButton buttonOf(UINT message) {
 }  // namespace
 
 TImgView32::TImgView32(HWND parent, const RECT& area) : cursor_(LoadCursorW(nullptr, IDC_ARROW)) {
-    registerClass();
+    RegisterWindowClass(kClassName, &TImgView32::WindowProc, nullptr, CS_DBLCLKS);
     window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS,
                               area.left, area.top, area.right - area.left, area.bottom - area.top, parent, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TImgView32::WindowProc));
+                              GetModuleHandleW(nullptr), this);
     bitmap_.OnChange = [this](TBitmap32&, const RECT&) {
         layout();
         Invalidate();
@@ -198,6 +185,11 @@ void TImgView32::drawSizeGrip() {
 }
 
 LRESULT CALLBACK TImgView32::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* created = static_cast<TImgView32*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        created->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    }
     auto* view = reinterpret_cast<TImgView32*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!view) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {

@@ -1,5 +1,7 @@
 #include "progress_form.h"
 
+#include "dialog_window.h"
+
 #include <commctrl.h>
 
 namespace {
@@ -7,36 +9,18 @@ namespace {
 constexpr int kBorder = 4, kLabelWidth = 246, kLabelHeight = 16, kBarHeight = 12;
 constexpr wchar_t kClassName[] = L"TProgressForm";
 
-HFONT dialogFont(const wchar_t* face, int points) {
-    HDC screen = GetDC(nullptr);
-    const int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
-    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
-}
-
 }  // namespace
 
 TProgressForm::TProgressForm() {
-    static const bool registered = [] {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
-        InitCommonControlsEx(&controls);
-        WNDCLASSEXW c{};
-        c.cbSize = sizeof c;
-        c.lpfnWndProc = DefWindowProcW;
-        c.hInstance = GetModuleHandleW(nullptr);
-        c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        c.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        c.lpszClassName = kClassName;
-        return RegisterClassExW(&c) != 0;
-    }();
-    (void)registered;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    RegisterWindowClass(kClassName, DefWindowProcW, GetSysColorBrush(COLOR_BTNFACE));
     const int width = kBorder + kLabelWidth + kBorder;
     const int height = kBorder + kLabelHeight + kBorder + kBarHeight + kBorder;
     const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     window_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, L"", WS_POPUP, left, top, width, height,
                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    font_ = dialogFont(L"Tahoma", 8);
+    font_ = CreatePointFont(L"Tahoma", 8);
     label_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_CENTER, kBorder, kBorder, kLabelWidth,
                              kLabelHeight, window_, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
