@@ -153,7 +153,7 @@ protected:
         for (int i = 0; i < count; ++i) {
             wchar_t name[256] = {};
             ListView_GetItemText(list, i, 0, name, 256);
-            if (std::wstring(name).rfind(L"EditorTest", 0) == 0) items[name] = ListView_GetCheckState(list, i) != 0;
+            if (wcsncmp(name, L"EditorTest", 10) == 0) items[name] = ListView_GetCheckState(list, i) != 0;
         }
         return items;
     }

@@ -6,6 +6,7 @@ set -u
 exe="$1" image="$2" out="$3"
 export WINEDEBUG="${WINEDEBUG:--all}"
 mkdir -p "$out"
+[ -f "$exe" ] || { echo "no $exe"; exit 1; }
 status=0
 for what in ${SHOTS:-document resize update about progress}; do
     work=$(mktemp -d)
@@ -22,6 +23,7 @@ for what in ${SHOTS:-document resize update about progress}; do
     else
         echo "$what: the window never came up"
         cat "$work/log"
+        kill $pid 2>/dev/null
         status=1
     fi
     touch "$work/done"
