@@ -60,6 +60,9 @@ LRESULT TChildForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             GetClientRect(window_, &client);
             imgView_ = std::make_unique<TImgView32>(window_, client);
             wireView();
+            undoUnit_->OnDestroyMessage = [](const std::string& line) {
+                MessageBoxA(nullptr, line.c_str(), "", MB_OK);
+            };
             break;
         }
         case WM_SIZE:
