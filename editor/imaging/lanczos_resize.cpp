@@ -86,18 +86,91 @@ std::vector<std::int16_t> fixedWeights(const Taps& taps) {
 std::uint8_t clampByte(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // acc[x] += w x row[x] for four rows at once.
-void accumulateRows(std::int32_t* acc, const std::uint8_t* const* rows, const std::int16_t* w, int taps,
-                    std::size_t length) {
+template <typename Sample>
+void accumulateRows(std::int32_t* acc, const Sample* const* rows, const std::int16_t* w, int taps, std::size_t length) {
     int k = 0;
     for (; k + 4 <= taps; k += 4) {
-        const std::uint8_t *r0 = rows[k], *r1 = rows[k + 1], *r2 = rows[k + 2], *r3 = rows[k + 3];
+        const Sample *r0 = rows[k], *r1 = rows[k + 1], *r2 = rows[k + 2], *r3 = rows[k + 3];
         const int w0 = w[k], w1 = w[k + 1], w2 = w[k + 2], w3 = w[k + 3];
         for (std::size_t x = 0; x < length; ++x) acc[x] += w0 * r0[x] + w1 * r1[x] + w2 * r2[x] + w3 * r3[x];
     }
     for (; k < taps; ++k) {
-        const std::uint8_t* r = rows[k];
+        const Sample* r = rows[k];
         const int wk = w[k];
         for (std::size_t x = 0; x < length; ++x) acc[x] += wk * r[x];
+    }
+}
+
+constexpr int kPassShift = kWeightBits - kRowExtraBits;   // bytes in, kept samples out
+constexpr int kFinalShift = kWeightBits + kRowExtraBits;  // kept samples in, bytes out
+
+std::int16_t keptSample(std::int32_t sum) {
+    return static_cast<std::int16_t>((sum + (1 << (kPassShift - 1))) >> kPassShift);
+}
+
+std::uint8_t finalSample(std::int32_t sum) { return clampByte((sum + (1 << (kFinalShift - 1))) >> kFinalShift); }
+
+// One row filtered across: `in` holds the source row's BGRA samples,
+// `out` gets `outputs` filtered pixels through `store`.
+template <typename In, typename Out, typename Store>
+void filterAcross(const In* in, Out* out, const Taps& across, const std::vector<std::int16_t>& wx, int outputs,
+                  Store store) {
+    for (int x = 0; x < outputs; ++x) {
+        const std::int16_t* w = &wx[static_cast<std::size_t>(x) * across.stride];
+        const In* p = in + static_cast<std::size_t>(across.first[x]) * 4;
+        std::int32_t b = 0, g = 0, r = 0, a = 0;
+        for (int k = 0; k < across.stride; ++k, p += 4) {
+            b += w[k] * p[0];
+            g += w[k] * p[1];
+            r += w[k] * p[2];
+            a += w[k] * p[3];
+        }
+        out[4 * x] = store(b);
+        out[4 * x + 1] = store(g);
+        out[4 * x + 2] = store(r);
+        out[4 * x + 3] = store(a);
+    }
+}
+
+// Down the columns first, then across: the cheaper order when the image
+// loses rows (the scalar pass across then runs on fewer rows).
+void resizeDownFirst(const pshost::Bitmap32& from, pshost::Bitmap32& to, const Taps& across, const Taps& down,
+                     const std::vector<std::int16_t>& wx, const std::vector<std::int16_t>& wy) {
+    const std::size_t rowLength = static_cast<std::size_t>(from.Width()) * 4;
+    std::vector<std::int32_t> acc(rowLength);
+    std::vector<std::int16_t> column(rowLength);
+    std::vector<const std::uint8_t*> rows(down.stride);
+    const auto* src = reinterpret_cast<const std::uint8_t*>(from.Bits());
+    for (int y = 0; y < to.Height(); ++y) {
+        for (int k = 0; k < down.stride; ++k) rows[k] = src + (down.first[y] + k) * rowLength;
+        std::fill(acc.begin(), acc.end(), 0);
+        accumulateRows(acc.data(), rows.data(), &wy[static_cast<std::size_t>(y) * down.stride], down.stride, rowLength);
+        for (std::size_t x = 0; x < rowLength; ++x) column[x] = keptSample(acc[x]);
+        filterAcross(column.data(), reinterpret_cast<std::uint8_t*>(to.PixelPtr(0, y)), across, wx, to.Width(),
+                     finalSample);
+    }
+}
+
+// Across first, each source row once into a ring of filtered rows, then
+// down: the cheaper order when the image gains rows.
+void resizeAcrossFirst(const pshost::Bitmap32& from, pshost::Bitmap32& to, const Taps& across, const Taps& down,
+                       const std::vector<std::int16_t>& wx, const std::vector<std::int16_t>& wy) {
+    const std::size_t rowLength = static_cast<std::size_t>(to.Width()) * 4;
+    std::vector<std::int16_t> ring(rowLength * down.stride);
+    std::vector<std::int32_t> acc(rowLength);
+    std::vector<const std::int16_t*> rows(down.stride);
+    int filtered = 0;  // source rows filtered so far (rows are needed in rising order)
+    for (int y = 0; y < to.Height(); ++y) {
+        const int first = down.first[y];
+        filtered = std::max(filtered, first);
+        for (; filtered < first + down.stride; ++filtered)
+            filterAcross(reinterpret_cast<const std::uint8_t*>(from.PixelPtr(0, filtered)),
+                         &ring[(filtered % down.stride) * rowLength], across, wx, to.Width(), keptSample);
+        for (int k = 0; k < down.stride; ++k) rows[k] = &ring[((first + k) % down.stride) * rowLength];
+        std::fill(acc.begin(), acc.end(), 0);
+        accumulateRows(acc.data(), rows.data(), &wy[static_cast<std::size_t>(y) * down.stride], down.stride, rowLength);
+        auto* out = reinterpret_cast<std::uint8_t*>(to.PixelPtr(0, y));
+        for (std::size_t x = 0; x < rowLength; ++x) out[x] = finalSample(acc[x]);
     }
 }
 
@@ -112,41 +185,10 @@ double lanczos3(double x) {
 }
 
 void resizeLanczos(const pshost::Bitmap32& from, pshost::Bitmap32& to) {
-    const int sw = from.Width(), sh = from.Height(), dw = to.Width(), dh = to.Height();
-    const Taps across = computeTaps(sw, dw), down = computeTaps(sh, dh);
+    const Taps across = computeTaps(from.Width(), to.Width()), down = computeTaps(from.Height(), to.Height());
     const std::vector<std::int16_t> wx = fixedWeights(across), wy = fixedWeights(down);
-    const std::size_t rowLength = static_cast<std::size_t>(sw) * 4;
-    std::vector<std::int32_t> acc(rowLength);
-    std::vector<std::int16_t> column(rowLength);
-    std::vector<const std::uint8_t*> rows(down.stride);
-    const auto* src = reinterpret_cast<const std::uint8_t*>(from.Bits());
-    constexpr int kPassShift = kWeightBits - kRowExtraBits;
-    constexpr int kFinalShift = kWeightBits + kRowExtraBits;
-    for (int y = 0; y < dh; ++y) {
-        for (int k = 0; k < down.stride; ++k) rows[k] = src + (down.first[y] + k) * rowLength;
-        std::fill(acc.begin(), acc.end(), 0);
-        accumulateRows(acc.data(), rows.data(), &wy[static_cast<std::size_t>(y) * down.stride], down.stride, rowLength);
-        for (std::size_t x = 0; x < rowLength; ++x)
-            column[x] = static_cast<std::int16_t>((acc[x] + (1 << (kPassShift - 1))) >> kPassShift);
-
-        auto* out = reinterpret_cast<std::uint8_t*>(to.PixelPtr(0, y));
-        for (int x = 0; x < dw; ++x) {
-            const std::int16_t* w = &wx[static_cast<std::size_t>(x) * across.stride];
-            const std::int16_t* p = &column[static_cast<std::size_t>(across.first[x]) * 4];
-            std::int32_t b = 0, g = 0, r = 0, a = 0;
-            for (int k = 0; k < across.stride; ++k, p += 4) {
-                b += w[k] * p[0];
-                g += w[k] * p[1];
-                r += w[k] * p[2];
-                a += w[k] * p[3];
-            }
-            constexpr int half = 1 << (kFinalShift - 1);
-            out[4 * x] = clampByte((b + half) >> kFinalShift);
-            out[4 * x + 1] = clampByte((g + half) >> kFinalShift);
-            out[4 * x + 2] = clampByte((r + half) >> kFinalShift);
-            out[4 * x + 3] = clampByte((a + half) >> kFinalShift);
-        }
-    }
+    if (to.Height() > from.Height()) resizeAcrossFirst(from, to, across, down, wx, wy);
+    else resizeDownFirst(from, to, across, down, wx, wy);
 }
 
 void resizeLanczosReference(const pshost::Bitmap32& from, pshost::Bitmap32& to) {
