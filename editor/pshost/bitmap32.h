@@ -17,6 +17,7 @@ public:
     std::uint32_t* PixelPtr(int x, int y) { return &pixels_[static_cast<std::size_t>(y) * width_ + x]; }
     const std::uint32_t* PixelPtr(int x, int y) const { return &pixels_[static_cast<std::size_t>(y) * width_ + x]; }
     std::uint32_t* Bits() { return pixels_.data(); }
+    const std::uint32_t* Bits() const { return pixels_.data(); }
     void Assign(const Bitmap32& other) { *this = other; }
     bool operator==(const Bitmap32&) const = default;
 

@@ -1,0 +1,65 @@
+// `TChildForm`: a document window inside the main window's multiple-document
+// area. It shows the image in a `TImgView32`, pans it with the mouse and the
+// arrow keys, turns the wheel into the main window's zoom commands, owns the
+// image's undo store and asks before a changed image is closed.
+#pragma once
+
+#include "img_view32.h"
+#include "undo_unit.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TChildForm {
+public:
+    // A new, empty document window in `mdiClient`. The window owns the
+    // object: it is freed when the window is destroyed.
+    static TChildForm* Create(HWND mdiClient, const std::wstring& caption);
+
+    HWND Handle() const { return window_; }
+    TImgView32& ImgView() { return *imgView_; }
+    TUndoUnit& UndoUnit() { return *undoUnit_; }
+
+    void RecordChange();  // push the view's bitmap, then UpdateUndoMenu
+    void Undo();          // callers ask UndoUnit().CanUndo() first
+    void Redo();          // callers ask UndoUnit().CanRedo() first
+    void ResetUndoBase();
+    void ClearUndo();
+    void UpdateUndoMenu();
+
+    // The main window's side, set by whoever creates the window.
+    std::function<void(TChildForm& sender, bool canUndo, bool canRedo)> OnUndoMenuChange;
+    std::function<void(TChildForm& sender)> OnZoomIn;
+    std::function<void(TChildForm& sender)> OnZoomOut;
+    std::function<void(TChildForm& sender)> OnActivate;  // shown or activated
+    std::function<void(TChildForm& sender)> OnClose;     // about to be destroyed
+    // Save As for this window's image; true when the image was written.
+    std::function<bool(TChildForm& sender)> OnSaveAs;
+
+    // Steps the arrow keys scroll by, in screen pixels.
+    static constexpr int kArrowStep = 25;
+    static constexpr int kCtrlArrowStep = 250;
+
+private:
+    TChildForm() = default;
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void wireView();
+    bool CloseQuery();
+    void activated();
+
+    HWND window_ = nullptr;
+    std::unique_ptr<TImgView32> imgView_;
+    std::unique_ptr<TUndoUnit> undoUnit_ = std::make_unique<TUndoUnit>();
+};
+
+// The hand cursor: the program's "DRAGHAND" cursor, else the system's hand.
+HCURSOR DragHandCursor();
+
+// Sizes the document window to its scaled image within the main window
+// (nothing when minimised or maximised). `mainOverhead` is the main window's
+// menu bar, toolbar and status bar height.
+void FitToImage(TChildForm* active, int mainWidth, int mainHeight, int mainOverhead);
