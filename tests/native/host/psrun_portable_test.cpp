@@ -45,6 +45,7 @@ TEST(PsrunOptions, Refused) {
         {{"--plugin", "f", "--mode", "cmyk", "a", "b"}, "--mode must be gray, rgb, gray16 or rgb48, not \"cmyk\""},
         {{"--plugin", "f", "--frobnicate", "a", "b"}, "unknown option --frobnicate (see --help)"},
         {{"--plugin", "f", "--about", "a"}, "--about takes no image files"},
+        {{"--plugin", "f", "", ""}, "an empty argument is not a file name"},
     };
     for (const auto& c : cases) {
         Options o;
