@@ -68,6 +68,18 @@ TEST(SampleRows, SixteenBitMappingRoundsAndRoundTrips) {
     }
 }
 
+TEST(SampleRows, SamplesAboveTheProtocolRangeWriteAsWhite) {
+    // Unclamped, 32769 wrapped round to 1 and 40000 to 14463.
+    for (const std::uint32_t protocol : {32768u, 32769u, 40000u, 65535u}) {
+        EXPECT_EQ(psrun::toFile16(protocol), 65535) << protocol;
+        pshost::PlanarImage image(1, 1, 1, 2);
+        image.setSample(0, 0, 0, protocol);
+        std::uint16_t row = 0;
+        psrun::packRow(image, 0, true, false, psrun::RowLayout::Gray16, reinterpret_cast<std::uint8_t*>(&row));
+        EXPECT_EQ(row, 65535) << protocol;
+    }
+}
+
 TEST(SampleRows, RowsInAndOut) {
     // two RGBA pixels, 8-bit
     const std::uint8_t rgba[] = {10, 20, 30, 40, 200, 100, 50, 255};
