@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "script_keys.h"
 #include "message_box_responder.h"
 #include "test_host.h"
 
@@ -17,9 +18,6 @@ constexpr const char* kNeedsDisplayPixels =
     "This plug-in requires Adobe Photoshop 2.5.2 or later functionality";
 constexpr const char* kFrameworkError = "Sorry, a framework error occured.";
 
-ps::DescriptorKeyID key(const char* digits) {
-    return ps::fourCC(digits[0], digits[1], digits[2], digits[3]);
-}
 
 class PluginEntry : public ::testing::Test {
 protected:
@@ -126,8 +124,8 @@ TEST_F(PluginEntry, MissingAdvanceStateIsReportedBeforeTheDialogAndAtTheFallback
 TEST_F(PluginEntry, RecordedValueIsPlayedWithoutTheDialogAndWrittenBackAtFinish) {
     host.record().displayPixels = nullptr;  // a dialog would show a box
     EXPECT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
-    host.descriptors().play({{key("0001"), 5}, {key("0007"), 42}, {key("0300"), 9},
-                             {key("0042"), -3}},
+    host.descriptors().play({{scriptKey("0001"), 5}, {scriptKey("0007"), 42}, {scriptKey("0300"), 9},
+                             {scriptKey("0042"), -3}},
                             ps::plugInDialogDontDisplay);
     EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
     EXPECT_TRUE(boxTexts().empty());
@@ -136,7 +134,7 @@ TEST_F(PluginEntry, RecordedValueIsPlayedWithoutTheDialogAndWrittenBackAtFinish)
     EXPECT_EQ(host.descriptors().disposed(), 1);
 
     EXPECT_EQ(host.call(ps::filterSelectorFinish), ps::noErr);
-    const DescriptorItems expected = {{key("0001"), 5}, {key("0007"), 42}, {key("0042"), -3}};
+    const DescriptorItems expected = {{scriptKey("0001"), 5}, {scriptKey("0007"), 42}, {scriptKey("0042"), -3}};
     EXPECT_EQ(host.descriptors().written(), expected);
     EXPECT_EQ(host.record().descriptorParameters->recordInfo, ps::plugInDialogOptional);
 }
@@ -144,7 +142,7 @@ TEST_F(PluginEntry, RecordedValueIsPlayedWithoutTheDialogAndWrittenBackAtFinish)
 TEST_F(PluginEntry, HostSignatureZeroWithDontDisplayShowsTheDialog) {
     host.record().displayPixels = nullptr;
     host.record().hostSig = 0;
-    host.descriptors().play({{key("0007"), 42}}, ps::plugInDialogDontDisplay);
+    host.descriptors().play({{scriptKey("0007"), 42}}, ps::plugInDialogDontDisplay);
     EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{kNeedsDisplayPixels});
 }
