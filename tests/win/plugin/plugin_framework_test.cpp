@@ -8,7 +8,9 @@
 #include <functional>
 #include <stdexcept>
 
+#include "script_keys.h"
 #include "entry.h"
+#include "error_boxes.h"
 #include "events.h"
 #include "message_box_responder.h"
 #include "plugin_globals.h"
@@ -41,9 +43,6 @@ __attribute__((noinline)) int recurse(int depth) {
     return depth > 1000000000 ? page[0] : recurse(depth + 1) + page[0];
 }
 
-ps::DescriptorKeyID key(const char* digits) {
-    return ps::fourCC(digits[0], digits[1], digits[2], digits[3]);
-}
 
 class Framework : public ::testing::Test {
 protected:
@@ -138,7 +137,7 @@ TEST_F(Framework, RgbImageMasksTheAlphaByte) {
 
 TEST_F(Framework, PlayedValueReachesTheEffectWithoutTheDialog) {
     EXPECT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
-    host.descriptors().play({{key("0007"), 42}}, ps::plugInDialogDontDisplay);
+    host.descriptors().play({{scriptKey("0007"), 42}}, ps::plugInDialogDontDisplay);
     std::int32_t control7 = 0, shown = -1, scripted = 0;
     gOnStart = [&](FilterContext& context) {
         control7 = context.ctl[7];
@@ -221,6 +220,21 @@ TEST_F(Framework, TraceBoxesFollowTheFlags) {
     block->frameworkFlags |= kFlagPreviewDragging;
     EXPECT_EQ(host.call(ps::filterSelectorPrepare), ps::noErr);
     EXPECT_TRUE(responder.seen().empty());
+}
+
+TEST_F(Framework, TheFrameworksOwnBoxesPassThroughTheTextExpander) {
+    EXPECT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
+    ParameterBlock* block = host.parameterBlock();
+    block->frameworkFlags |= kFlagTrace;
+    ParameterBlock* const saved = gParams;
+    gParams = block;
+    traceMessage("caf&eacute; %d!!", 2);
+    showFrameworkError();
+    gParams = saved;
+    const std::vector<SeenBox> seen = responder.seen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, "caf\xE9 2!");
+    EXPECT_EQ(seen[1].text, "Sorry, a framework error occured.");
 }
 
 }  // namespace
