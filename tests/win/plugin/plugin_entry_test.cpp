@@ -226,13 +226,17 @@ TEST_F(PluginEntry, AboutBoxShowsTheVersionAndClosesOnAClick) {
 TEST_F(PluginEntry, AboutBoxIsCentredOverTheHostWindowAndKeptOnScreen) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    // What each placement means, stated on its own rather than by the
+    // formula the code uses.
+    enum class Expect { Centred, AgainstTheRightEdge, AtTheParentsCorner };
     struct Case {
         int left, top, width, height;
+        Expect expect;
     };
     const Case parents[] = {
-        {100, 80, 600, 400},                   // room around it: centred
-        {screenWidth - 300, 200, 600, 400},    // off the right edge: pulled back
-        {100, 100, 120, 60},                   // smaller than the box: left and top kept
+        {100, 80, 600, 400, Expect::Centred},
+        {screenWidth - 300, 200, 600, 400, Expect::AgainstTheRightEdge},
+        {100, 100, 120, 60, Expect::AtTheParentsCorner},  // smaller than the box
     };
     // One window moved between cases: every window that closes costs Wine time.
     HWND parent = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
@@ -251,14 +255,25 @@ TEST_F(PluginEntry, AboutBoxIsCentredOverTheHostWindowAndKeptOnScreen) {
         EXPECT_EQ(host.callAbout(parent), ps::noErr);
         clicker.join();
 
-        const int width = box.right - box.left, height = box.bottom - box.top;
-        ASSERT_GT(width, 0);
-        const int left = std::max(0, std::min(p.left + std::max(0, p.width - width) / 2,
-                                              screenWidth - width));
-        const int top = std::max(0, std::min(p.top + std::max(0, p.height - height) / 2,
-                                             screenHeight - height));
-        EXPECT_EQ(box.left, left);
-        EXPECT_EQ(box.top, top);
+        ASSERT_GT(box.right - box.left, 0);
+        ASSERT_LT(box.right - box.left, 600) << "the cases assume a box narrower than the parent";
+        ASSERT_LT(box.bottom - box.top, 400);
+        switch (p.expect) {
+        case Expect::Centred:
+            // equal margins left and right, above and below (one pixel for an odd difference)
+            EXPECT_NEAR(box.left - p.left, p.left + p.width - box.right, 1);
+            EXPECT_NEAR(box.top - p.top, p.top + p.height - box.bottom, 1);
+            break;
+        case Expect::AgainstTheRightEdge:
+            EXPECT_EQ(box.right, screenWidth);
+            EXPECT_NEAR(box.top - p.top, p.top + p.height - box.bottom, 1);
+            break;
+        case Expect::AtTheParentsCorner:
+            EXPECT_EQ(box.left, p.left);
+            EXPECT_EQ(box.top, p.top);
+            break;
+        }
+        EXPECT_LE(box.bottom, screenHeight);
     }
     DestroyWindow(parent);
 }
