@@ -1,7 +1,7 @@
 // expandText with its arguments: the text itself and the values its
 // placeholders bring in. The context's texts are terminated by the
-// start-of-run copy; the parameter block's text 9 ("!a") comes straight
-// from the host-kept block and may hold anything.
+// start-of-run copy; the parameter block's text 9 ("!a") is read straight
+// from the block the host keeps and hands back, and may hold anything.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -37,12 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vel::FilterContext& c = vel::gContext;
     std::memset(c.texts, 0, sizeof c.texts);
     for (auto& text : c.texts) {
-        const std::string bytes = take(data, size, std::min<std::size_t>(size ? data[0] : 0, sizeof text - 1));
+        // A length byte, then that many bytes of the text.
+        const std::string length = take(data, size, 1);
+        const std::size_t count = length.empty() ? 0 : std::uint8_t(length[0]);
+        const std::string bytes = take(data, size, std::min(count, sizeof text - 1));
         std::memcpy(text, bytes.data(), bytes.size());
     }
-    const std::string blockText = take(data, size, sizeof block.texts[9]);
-    std::memset(block.texts[9], 'x', sizeof block.texts[9]);
-    std::memcpy(block.texts[9], blockText.data(), blockText.size());
+    // The block's tail as the host hands it back: text 9 and what follows it
+    // to the block's end, not necessarily terminated anywhere.
+    auto* tail = reinterpret_cast<std::uint8_t*>(block.texts[9]);
+    const std::size_t tailSize = reinterpret_cast<std::uint8_t*>(&block + 1) - tail;
+    const std::string blockTail = take(data, size, tailSize);
+    std::memset(tail, 'x', tailSize);
+    std::memcpy(tail, blockTail.data(), blockTail.size());
     vel::gParams = size % 2 ? &block : nullptr;
     c.imageWidth = takeNumber(data, size);
     c.imageHeight = takeNumber(data, size);
