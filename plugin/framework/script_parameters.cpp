@@ -71,9 +71,9 @@ ps::OSErr readScriptParameters(ps::FilterRecord& record, const ParameterBlock& b
                     ++readCount;
                 }
             }
-            const ps::OSErr closeError = procs.closeReadDescriptorProc(token);
-            // The first failure is the one the host hears of.
-            error = readError != ps::noErr ? readError : closeError;
+            // A value that cannot be read ends the reading; what the host
+            // hears of is the close, which knows how the descriptor fared.
+            error = procs.closeReadDescriptorProc(token);
         }
         disposeDescriptor(record, params->descriptor);
         params->descriptor = nullptr;

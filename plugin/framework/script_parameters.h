@@ -25,8 +25,8 @@ int scriptIndexOf(ps::DescriptorKeyID key);
 
 // Reads the host's recorded values into `script`. `showDialog` starts as
 // `queryForParameters` and follows the host's play options; `readCount` is
-// the number of values taken. Returns the first error of the host's reading
-// or closing, 0 when there was none.
+// the number of values taken. Returns the descriptor close result, which
+// the caller reports to the host.
 ps::OSErr readScriptParameters(ps::FilterRecord& record, const ParameterBlock& block,
                                ScriptRecord& script, bool& showDialog, std::int32_t& readCount);
 

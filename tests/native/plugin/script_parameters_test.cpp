@@ -126,11 +126,13 @@ TEST_F(ScriptParameters, TheHostsErrorsAreReportedAndTheDescriptorStillClosed) {
         const char* call;
         ps::OSErr FakeDescriptors::*fails;
         bool writing;
+        ps::OSErr answer;
     } cases[] = {
-        {"getInteger", &FakeDescriptors::getIntegerError, false},
-        {"closeRead", &FakeDescriptors::closeReadError, false},
-        {"putInteger", &FakeDescriptors::putIntegerError, true},
-        {"closeWrite", &FakeDescriptors::closeWriteError, true},
+        // a value that cannot be read ends the reading; the close has the say
+        {"getInteger", &FakeDescriptors::getIntegerError, false, ps::noErr},
+        {"closeRead", &FakeDescriptors::closeReadError, false, kError},
+        {"putInteger", &FakeDescriptors::putIntegerError, true, kError},
+        {"closeWrite", &FakeDescriptors::closeWriteError, true, kError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -140,14 +142,15 @@ TEST_F(ScriptParameters, TheHostsErrorsAreReportedAndTheDescriptorStillClosed) {
         host.*c.fails = kError;
         if (c.writing) {
             script.recorded[3] = 1;
-            EXPECT_EQ(writeScriptParameters(record, script), kError);
+            EXPECT_EQ(writeScriptParameters(record, script), c.answer);
             EXPECT_EQ(host.writesClosed(), 1);
             EXPECT_NE(record.descriptorParameters->recordInfo, ps::plugInDialogOptional);
         } else {
             host.play({{scriptKey("0007"), 42}, {scriptKey("0008"), 43}}, ps::plugInDialogDontDisplay);
             bool showDialog = false;
             std::int32_t count = 0;
-            EXPECT_EQ(readScriptParameters(record, *block, script, showDialog, count), kError);
+            EXPECT_EQ(readScriptParameters(record, *block, script, showDialog, count), c.answer);
+            EXPECT_EQ(count, c.fails == &FakeDescriptors::getIntegerError ? 0 : 2);
             EXPECT_EQ(record.descriptorParameters->descriptor, nullptr) << "disposed all the same";
         }
     }
