@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <stdexcept>
 
 #include "script_keys.h"
+#include "effect_binding.h"
 #include "entry.h"
 #include "error_boxes.h"
 #include "events.h"
@@ -220,6 +222,47 @@ TEST_F(Framework, TraceBoxesFollowTheFlags) {
     block->frameworkFlags |= kFlagPreviewDragging;
     EXPECT_EQ(host.call(ps::filterSelectorPrepare), ps::noErr);
     EXPECT_TRUE(responder.seen().empty());
+}
+
+// The softening effect's own handlers, with EventProcess marked so that the
+// host's abort check can throw from inside the effect only.
+bool gInsideTheEffect = false;
+
+int markedProcess(FilterContext& context) {
+    gInsideTheEffect = true;
+    const int answer = softeningEffectHandlers().onProcess(context);
+    gInsideTheEffect = false;
+    return answer;
+}
+
+TEST_F(Framework, AfterItsOwnBoxTheSofteningRunAnswersOne) {
+    EffectHandlers marked = softeningEffectHandlers();
+    marked.onProcess = markedProcess;
+    attachEffect(&marked);
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+        const char* text;
+    } cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, "Not enough memory to soften the image."},
+        {"anything else", [] { throw std::runtime_error("unexpected"); }, "The image could not be softened."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        responder.clear();
+        TestHost fresh{entry};
+        fresh.onAbortCheck = [&] {
+            if (gInsideTheEffect) c.fail();
+        };
+        EXPECT_EQ(fresh.call(ps::filterSelectorParameters), ps::noErr);
+        fresh.descriptors().play({{scriptKey("0000"), 5}}, ps::plugInDialogDontDisplay);
+        // 1: already reported, so the host adds no message of its own
+        EXPECT_EQ(fresh.call(ps::filterSelectorStart), 1);
+        gInsideTheEffect = false;
+        const std::vector<SeenBox> seen = responder.seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, c.text);
+    }
 }
 
 TEST_F(Framework, TheFrameworksOwnBoxesPassThroughTheTextExpander) {
