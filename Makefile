@@ -6,13 +6,13 @@ JOBS ?= $(shell nproc)
 WINDOWS_PRESETS := win32 win64
 ALL_PRESETS := native $(WINDOWS_PRESETS)
 
-.PHONY: setup build dist test bench run docs clean $(addprefix build-,$(ALL_PRESETS) bench)
+.PHONY: setup build dist test bench run docs clean $(addprefix build-,$(ALL_PRESETS) bench fuzz)
 
 setup:
 	@tools/setup.sh
 
 # configure once per tree, then build; the preset names the tree.
-$(addprefix build-,$(ALL_PRESETS) bench): build-%: setup
+$(addprefix build-,$(ALL_PRESETS) bench fuzz): build-%: setup
 	@[ -f build/$*/build.ninja ] || cmake --preset $* >/dev/null
 	cmake --build --preset $* -j $(JOBS)
 
@@ -25,8 +25,9 @@ dist: $(addprefix build-,$(WINDOWS_PRESETS))
 		dist/cv-velutine2.8bf dist/cv-velutine2_64bit.8bf dist/brightwell.exe
 	@ls -l dist
 
-test: build
-	tools/with-display.sh tools/run-tests.sh $(ALL_PRESETS)
+# The fuzz targets (clang, tree build/fuzz) run last, each for a bounded time.
+test: build build-fuzz
+	tools/with-display.sh tools/run-tests.sh $(ALL_PRESETS) fuzz
 
 bench: build-bench
 	tools/run-benchmarks.sh build/bench

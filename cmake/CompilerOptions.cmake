@@ -9,6 +9,12 @@ if(WIN32)
     else()
         set(VEL_WIN64 ON)
     endif()
+elseif(VEL_FUZZ)
+    # Everything the fuzz targets link is instrumented for coverage; only the
+    # targets themselves link libFuzzer's main.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
 elseif(VEL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

@@ -13,7 +13,10 @@ for preset in "$@"; do
     echo "=== tests: $preset"
     # A server left from an earlier run may hold another display.
     stop_wine "$preset"
-    ctest --preset "$preset" -j "${JOBS:-$(nproc)}" || failed+=("$preset")
+    jobs=${JOBS:-$(nproc)}
+    # Each fuzz target keeps a core busy for its whole run: two at a time.
+    [ "$preset" = fuzz ] && jobs=2
+    ctest --preset "$preset" -j "$jobs" || failed+=("$preset")
     stop_wine "$preset"
 done
 if [ ${#failed[@]} -gt 0 ]; then

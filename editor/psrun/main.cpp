@@ -69,17 +69,79 @@ void printTimings(double decode, double host, double run, double encode) {
                  decode, host, run - host, encode, counters.PeakPagefileUsage / 1048576.0);
 }
 
-int run(const psrun::Options& options) {
-    if (!fileExists(options.plugin)) throw Failure("plug-in not found: " + options.plugin);
-    const pshost::TPSPluginInfo entry = findFilterEntry(options.plugin);
-    pshost::PluginModule module;
-    switch (module.load(options.plugin, entry.EntryPoint)) {
+// Seconds `work` took.
+template <typename Work>
+double timed(Work&& work) {
+    const auto start = Clock::now();
+    work();
+    return secondsSince(start);
+}
+
+void requireFile(const std::string& path, const char* what) {
+    if (!fileExists(path)) throw Failure(std::string(what) + " not found: " + path);
+}
+
+// Loads the module and answers the entry it describes.
+pshost::TPSPluginInfo loadPlugin(const std::string& path, pshost::PluginModule& module) {
+    requireFile(path, "plug-in");
+    const pshost::TPSPluginInfo entry = findFilterEntry(path);
+    switch (module.load(path, entry.EntryPoint)) {
     case pshost::PluginModule::LoadResult::NoModule:
-        throw Failure("cannot load plug-in " + options.plugin + " (damaged, or built for the other bitness)");
+        throw Failure("cannot load plug-in " + path + " (damaged, or built for the other bitness)");
     case pshost::PluginModule::LoadResult::NoEntryPoint:
-        throw Failure("plug-in " + options.plugin + " lacks its entry point " + entry.EntryPoint);
+        throw Failure("plug-in " + path + " lacks its entry point " + entry.EntryPoint);
     case pshost::PluginModule::LoadResult::Loaded: break;
     }
+    return entry;
+}
+
+struct ImageKind {
+    bool gray;
+    bool sixteen;
+};
+
+ImageKind imageKindOf(psrun::Mode mode) {
+    return {mode == psrun::Mode::Gray || mode == psrun::Mode::Gray16,
+            mode == psrun::Mode::Gray16 || mode == psrun::Mode::Rgb48};
+}
+
+// What the module is offered: `image` to filter, `backup` as it was.
+pshost::RunTarget describeTarget(const psrun::Options& options, pshost::PlanarImage& image,
+                                 pshost::PlanarImage& backup) {
+    const ImageKind kind = imageKindOf(options.mode);
+    pshost::RunTarget target;
+    target.target = image.view();
+    target.backup = backup.view();
+    target.imageMode = kind.gray ? (kind.sixteen ? ps::plugInModeGray16 : ps::plugInModeGrayScale)
+                                 : (kind.sixteen ? ps::plugInModeRGB48 : ps::plugInModeRGBColor);
+    target.depth = kind.sixteen ? 16 : 8;
+    target.transparency = options.alpha;
+    target.filterCase = options.alpha ? ps::filterCaseEditableTransparencyNoSelection : ps::filterCaseFlatImageNoSelection;
+    return target;
+}
+
+// The --set values, played to the module without its dialog.
+void offerValues(pshost::FilterHostCore& host, const psrun::Options& options) {
+    pshost::ScriptValues values;
+    for (const auto& [control, value] : options.values) values[pshost::controlKey(control)] = value;
+    host.scriptValues = values;
+    host.playInfo = ps::plugInDialogDontDisplay;
+}
+
+// Whole percentages on one console line.
+void showProgressOnConsole(pshost::FilterHostCore& host) {
+    host.events.onProgress = [lastPercent = -1](ps::int32 done, ps::int32 total) mutable {
+        const int percent = total > 0 ? static_cast<int>(100.0 * done / total) : 0;
+        if (percent == lastPercent) return;
+        lastPercent = percent;
+        std::fprintf(stderr, "\rpsrun: filtering %3d%%", percent);
+        if (percent >= 100) std::fputc('\n', stderr);
+    };
+}
+
+int run(const psrun::Options& options) {
+    pshost::PluginModule module;
+    const pshost::TPSPluginInfo entry = loadPlugin(options.plugin, module);
     pshost::GlobalMemory memory;
     pshost::FilterHostCore host(memory);
     host.setPlugin(module.entry(), &entry);
@@ -90,49 +152,28 @@ int run(const psrun::Options& options) {
         return 0;
     }
 
-    if (!fileExists(options.input)) throw Failure("input image not found: " + options.input);
-    const bool gray = options.mode == psrun::Mode::Gray || options.mode == psrun::Mode::Gray16;
-    const bool sixteen = options.mode == psrun::Mode::Gray16 || options.mode == psrun::Mode::Rgb48;
-    auto start = Clock::now();
+    requireFile(options.input, "input image");
+    const ImageKind kind = imageKindOf(options.mode);
     std::fprintf(stderr, "psrun: reading %s\n", options.input.c_str());
-    pshost::PlanarImage image = psrun::readImageFile(options.input, gray, sixteen, options.alpha);
-    const double decodeSeconds = secondsSince(start);
+    pshost::PlanarImage image;
+    const double decodeSeconds = timed([&] {
+        image = psrun::readImageFile(options.input, kind.gray, kind.sixteen, options.alpha);
+    });
+
     pshost::PlanarImage backup = image;
-
-    pshost::RunTarget target;
-    target.target = image.view();
-    target.backup = backup.view();
-    target.imageMode = gray ? (sixteen ? ps::plugInModeGray16 : ps::plugInModeGrayScale)
-                            : (sixteen ? ps::plugInModeRGB48 : ps::plugInModeRGBColor);
-    target.depth = sixteen ? 16 : 8;
-    target.transparency = options.alpha;
-    target.filterCase = options.alpha ? ps::filterCaseEditableTransparencyNoSelection : ps::filterCaseFlatImageNoSelection;
-    pshost::ScriptValues values;
-    for (const auto& [control, value] : options.values) values[pshost::controlKey(control)] = value;
-    host.scriptValues = values;
-    host.playInfo = ps::plugInDialogDontDisplay;
-    int lastPercent = -1;
-    host.events.onProgress = [&](ps::int32 done, ps::int32 total) {
-        const int percent = total > 0 ? static_cast<int>(100.0 * done / total) : 0;
-        if (percent == lastPercent) return;
-        lastPercent = percent;
-        std::fprintf(stderr, "\rpsrun: filtering %3d%%", percent);
-        if (percent >= 100) std::fputc('\n', stderr);
-    };
-
-    start = Clock::now();
+    const pshost::RunTarget target = describeTarget(options, image, backup);
+    offerValues(host, options);
+    showProgressOnConsole(host);
     bool completed = false;
-    {
+    const double runSeconds = timed([&] {
         pshost::FloatingPointGuard floatingPoint;
         completed = host.execute(target);
-    }
-    const double runSeconds = secondsSince(start);
+    });
     if (!completed) throw Failure("the plug-in cancelled the run; " + options.output + " was not written");
 
-    start = Clock::now();
     std::fprintf(stderr, "psrun: writing %s\n", options.output.c_str());
-    psrun::writeImageFile(options.output, image, gray, options.alpha);
-    const double encodeSeconds = secondsSince(start);
+    const double encodeSeconds =
+        timed([&] { psrun::writeImageFile(options.output, image, kind.gray, options.alpha); });
     if (options.timings) printTimings(decodeSeconds, host.hostBufferSeconds(), runSeconds, encodeSeconds);
     return 0;
 }

@@ -104,6 +104,11 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
             error = "unknown option " + a + " (see --help)";
             return false;
+        } else if (a.empty()) {
+            // A script's unset variable, not a file: better refused here
+            // than reported later as a file that cannot be opened.
+            error = "an empty argument is not a file name";
+            return false;
         } else {
             files.push_back(a);
         }

@@ -12,7 +12,10 @@ namespace psrun {
 inline std::uint16_t toProtocol16(std::uint32_t fileSample) {
     return static_cast<std::uint16_t>((fileSample * 32768u * 2u + 65535u) / (2u * 65535u));
 }
+// A module may leave samples above 32768; they are white, and the clamp
+// keeps the arithmetic below inside 32 bits.
 inline std::uint16_t toFile16(std::uint32_t protocolSample) {
+    if (protocolSample > 32768u) protocolSample = 32768u;
     return static_cast<std::uint16_t>((protocolSample * 65535u * 2u + 32768u) / (2u * 32768u));
 }
 

@@ -24,6 +24,10 @@ public:
     void put(const char* text) {
         while (*text) put(*text++);
     }
+    // A text of a fixed-size field that need not be terminated.
+    void put(const char* text, std::size_t fieldSize) {
+        for (std::size_t i = 0; i < fieldSize && text[i]; ++i) put(text[i]);
+    }
     void putNumber(long long value) {
         char digits[24];
         std::snprintf(digits, sizeof digits, "%lld", value);
@@ -53,7 +57,9 @@ bool expandPlaceholder(char letter, Output& out) {
     case 'f': out.put(gContext.texts[kTextEffectF]); return true;
     case 'M': out.put(gContext.texts[kTextImageMode]); return true;
     case 'H': out.put(gContext.texts[kTextEffectH]); return true;
-    case 'a': out.put(gParams ? gParams->texts[9] : ""); return true;
+    // The block comes back from the host as it kept it; its text need not
+    // be terminated inside the field.
+    case 'a': out.put(gParams ? gParams->texts[9] : "", kTextSize); return true;
     case 't': out.put(stripEllipsis(gContext.texts[kTextTitle])); return true;
     case 'Y': out.putNumber(currentYear()); return true;
     case 'h': out.putNumber(gContext.imageHeight); return true;

@@ -1,5 +1,5 @@
 // The pixel accessors over plain memory: the framework's accessor rules
-// (clamped reads, clamped and bounded writes) on an ImageBuffers description.
+// (accessor_rules.h) on an ImageBuffers description.
 // Tests and benchmarks drive the reference through it.
 #pragma once
 
@@ -25,14 +25,9 @@ class BufferPixelAccess final : public PixelAccess {
     int missingScratchAccesses() const { return missingScratchAccesses_; }
 
   private:
-    int load(const void* base, std::ptrdiff_t sampleIndex) const;
-    void store(void* base, std::ptrdiff_t sampleIndex, int v) const;
-    int sampleAt(const SampleGrid& grid, int dx, int dy, int z) const;
-
     ImageFormat format_;
     TileGeometry tile_;
     ImageBuffers& buffers_;
-    int sampleMax_;
     bool wide_;
     int missingScratchAccesses_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "fast_blur_avx2.h"
+#include "image_modes.h"
 #include "sse2_lanes.h"
 
 namespace vel::effect {
@@ -36,7 +37,7 @@ FastBlur::FastBlur(const FastBlurJob& job) : job_(job) {
         sse2::kStripColumns;
     const std::size_t rows = static_cast<std::size_t>(tile.yEnd - tile.yStart) +
                              static_cast<std::size_t>(k.warmUp + k.tailLength) + 2;
-    const std::size_t sampleBytes = job.run->format.imageMode >= 10 ? 2 : 1;
+    const std::size_t sampleBytes = bytesPerSampleForMode(job.run->format.imageMode);
     plane_.reset(
         new (std::nothrow) unsigned char[strips * sse2::kStripColumns * rows * sampleBytes]);
 }

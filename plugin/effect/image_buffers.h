@@ -5,8 +5,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vel::effect {
+
+// A rectangle in buffer coordinates, ends exclusive.
+struct Area {
+    std::int32_t left, top, right, bottom;
+};
 
 struct SampleGrid {
     void* tileOrigin = nullptr;  // sample (xStart, yStart, 0)
@@ -16,6 +22,9 @@ struct SampleGrid {
 
 struct ImageBuffers {
     SampleGrid source;  // covers the whole buffer around the tile
+    // The part of the buffer the host actually delivered around the tile;
+    // source reads clamp to it as well as to the buffer.
+    Area delivered{0, 0, INT32_MAX, INT32_MAX};
     SampleGrid output;  // covers the tile only
     // Scratch image 1: sample (x, y, z) at bufferPlanes * (bufferWidth * y + x) + z.
     // Null until requested when the run has none.

@@ -24,8 +24,4 @@ bool isLabMode(int imageMode) {
     return imageMode == 9 || imageMode == 12;
 }
 
-int bytesPerSampleForMode(int imageMode) {
-    return imageMode >= 10 ? 2 : 1;
-}
-
 }  // namespace vel::effect

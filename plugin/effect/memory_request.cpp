@@ -10,7 +10,7 @@ namespace vel::effect {
 MemoryRequest::MemoryRequest(const ImageFormat& format, int bufferWidth, int bufferHeight,
                              int rowPadding)
     : format_(format),
-      sampleMax_(format.imageMode >= 10 ? kSampleMax16 : kSampleMax8),
+      sampleMax_(isSixteenBitMode(format.imageMode) ? kSampleMax16 : kSampleMax8),
       bytes_(bytesPerSampleForMode(format.imageMode)),
       rowPadding_(rowPadding),
       sourceRowSamples_(static_cast<std::ptrdiff_t>(bufferWidth) * format.planes + rowPadding) {

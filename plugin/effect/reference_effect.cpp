@@ -13,7 +13,7 @@ namespace {
 // One line of the blur from a (inclusive) to b (exclusive), reading S and
 // keeping intermediate results in T; checkLine runs between the causal pass
 // and the tail and a nonzero answer abandons the rest of the line.
-// Answers that answer.
+// Answers checkLine's nonzero answer when it stopped the line, else 0.
 template <typename ReadS, typename WriteS, typename ReadT, typename WriteT, typename CheckLine>
 int blurLine(const BlurCoefficients& k, int a, int b, ReadS readS, WriteS writeS, ReadT readT,
              WriteT writeT, CheckLine checkLine) {

@@ -9,6 +9,14 @@
 
 namespace vel {
 
+std::int64_t scratchImageSamples(const FilterContext& context) {
+    return std::int64_t(context.bufferWidth) * context.bufferHeight * context.bufferPlanes;
+}
+
+std::int64_t scratchImageBytes(const FilterContext& context) {
+    return (scratchImageSamples(context) + 3) * effect::bytesPerSampleForMode(context.imageMode);
+}
+
 std::int32_t colorChannelsForMode(int imageMode) {
     switch (imageMode) {
     case ps::plugInModeCMYKColor:
@@ -66,7 +74,8 @@ void buildAngleTables(FilterContext& context) {
     for (int i = 0; i < kAngleSteps; ++i)
         context.sineTable[i] = std::int32_t(std::sin(i * step) * 512.0);
     for (int i = 0; i < kAngleSteps / 2; ++i) {
-        // tan(pi/2) has no value; the entry takes an angle just short of it.
+        // tan(pi/2) has no value; entry 256 takes instead an angle just inside
+        // -pi/2 (about -89.8 degrees), so it holds a large negative number.
         const double angle = i == 256 ? -1.5677283652191252 : i * step;
         context.tangentTable[i] = std::int32_t(std::tan(angle) * 1024.0);
     }
@@ -102,8 +111,9 @@ void resetWorkValues(FilterContext& context) {
     for (int i = 0; i < kWorkValueCount; ++i) context.workValues[i] = i < 8 ? 255 : 0;
 }
 
+void restartRandomSequence() { std::srand(1); }
+
 void copyControlValues(FilterContext& context, const ParameterBlock& block) {
-    std::srand(1);
     std::memset(context.cells, 0, sizeof context.cells);
     for (int i = 0; i < kControlCount; ++i) context.ctl[i] = block.controls[i].value;
 }

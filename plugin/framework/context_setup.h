@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "filter_context.h"
+#include "image_modes.h"
 #include "parameter_block.h"
 #include "pi_filter.h"
 
@@ -22,8 +23,14 @@ std::uint32_t packModeColor(const ps::FilterColor color, int imageMode);
 // background/foreground as 0x00BBGGRR from the high byte of each component.
 std::uint32_t packRGBColor(const ps::RGBColor& color);
 
-// True for the modes whose samples are 16 bits wide.
-inline bool isSixteenBitMode(int imageMode) { return imageMode >= 10 && imageMode <= 15; }
+using effect::isSixteenBitMode;
+
+// Samples of one scratch image: the whole sampled buffer.
+std::int64_t scratchImageSamples(const FilterContext& context);
+// Bytes of one scratch image as it is allocated, with three samples of
+// slack past the buffer's end that effects may rely on. Every allocation
+// and every clearing of a scratch image uses this one figure.
+std::int64_t scratchImageBytes(const FilterContext& context);
 
 // Header, tables, constants; texts, trailer and persistent area cleared.
 void resetContextForRun(FilterContext& context);
@@ -31,7 +38,11 @@ void resetContextForRun(FilterContext& context);
 // The effect's working values as every request starts them.
 void resetWorkValues(FilterContext& context);
 
-// Seeds the random generator, clears the cells and mirrors every control value.
+// The effect's random numbers start again from seed 1, so that a run
+// repeats what the preview showed.
+void restartRandomSequence();
+
+// Clears the cells and mirrors every control value.
 void copyControlValues(FilterContext& context, const ParameterBlock& block);
 
 // The host's values (group 8) and the carried parts of the parameter block.

@@ -22,7 +22,6 @@ namespace {
 
 namespace fx = vel::effect;
 
-constexpr int kFirstScratchOption = 3;
 constexpr char kFilterTitle[] = "Velutine 2";
 
 class FrameworkServices final : public fx::EffectServices {
@@ -42,20 +41,14 @@ class FrameworkServices final : public fx::EffectServices {
     void* requestScratchImage() override {
         void* scratch = provideFirstScratchImage(context_);
         if (!scratch) return nullptr;
-        std::memset(scratch, 0, scratchBytes());
+        // Host buffers come as they are; the effect is promised zeros.
+        std::memset(scratch, 0, std::size_t(scratchImageBytes(context_)));
         context_.handlerOptions[kFirstScratchOption] = 1;
         if (gParams) gParams->handlerOptions[kFirstScratchOption] = 1;
         return scratch;
     }
 
   private:
-    // Host buffers come as they are; the effect is promised zeros.
-    std::size_t scratchBytes() const {
-        const FilterContext& c = context_;
-        const std::size_t wide = isSixteenBitMode(c.imageMode) ? 2 : 1;
-        return (std::size_t(c.bufferWidth) * c.bufferHeight * c.bufferPlanes + 3) * wide;
-    }
-
     FilterContext& context_;
 };
 
@@ -72,6 +65,7 @@ fx::EffectRun describeRun(const FilterContext& c) {
 fx::ImageBuffers describeBuffers(const FilterContext& c) {
     fx::ImageBuffers buffers;
     buffers.source = {c.MyAdjustedInData, c.inRowBytes, c.inPixelStride};
+    buffers.delivered = gSourceWindow;
     buffers.output = {c.outData, c.outRowBytes, c.outPixelStride};
     buffers.scratch = c.scratch[0].address;
     buffers.outputMax = outputSampleMax(c.imageMode, c.hostSig, sizeof(void*) == 4);
@@ -98,11 +92,11 @@ int onProcess(FilterContext& c) {
         return fx::processEffect(run, buffers, services, fx::EffectPath::fast);
     } catch (const std::bad_alloc&) {
         errorBox("Not enough memory to soften the image.");
-        setResult(ps::memFullErr);
+        setResult(kErrorAlreadyShown);
     } catch (...) {
         // Nothing the effect throws on purpose; still no exception may reach the host.
         errorBox("The image could not be softened.");
-        setResult(ps::paramErr);
+        setResult(kErrorAlreadyShown);
     }
     return 0;
 }

@@ -1,4 +1,5 @@
-// Message boxes of the framework.
+// Message boxes of the framework. Like every other box they go through the
+// dialog services, so their texts pass through the expander too.
 #include "error_boxes.h"
 
 #include <windows.h>
@@ -7,18 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialog_services.h"
 #include "expand_text.h"
 #include "module_file.h"
 #include "plugin_globals.h"
 #include "resource_ids.h"
 
 namespace vel {
-
-namespace {
-
-HWND boxOwner() { return static_cast<HWND>(gContext.dialogWindow); }
-
-}  // namespace
 
 int showErrorString(int id) {
     char text[256] = {};
@@ -27,8 +23,7 @@ int showErrorString(int id) {
     LoadStringA(moduleInstance(), VEL_STRING_CAPTION, caption, sizeof caption);
     char expandedCaption[128];
     std::snprintf(expandedCaption, sizeof expandedCaption, "%s", expandText(caption));
-    return MessageBoxA(boxOwner(), expandText(text), expandedCaption,
-                       MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    return messageBox(MB_OK | MB_ICONERROR, expandedCaption, "%s", text);
 }
 
 void traceMessage(const char* format, ...) {
@@ -38,7 +33,7 @@ void traceMessage(const char* format, ...) {
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    MessageBoxA(boxOwner(), text, "Filter trace", MB_OK | MB_TASKMODAL);
+    messageBox(MB_OK, "Filter trace", "%s", text);
 }
 
 const char* exceptionMessage(std::uint32_t code) {
@@ -74,13 +69,12 @@ bool describeException(std::uint32_t code) {
     if (!message) return false;
     char text[128];
     std::snprintf(text, sizeof text, "%s\n\n", message);
-    MessageBoxA(boxOwner(), text, "Error Message", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    messageBox(MB_OK | MB_ICONERROR, "Error Message", "%s", text);
     return true;
 }
 
 void showFrameworkError() {
-    MessageBoxA(boxOwner(), "Sorry, a framework error occured.", "Error",
-                MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    messageBox(MB_OK | MB_ICONERROR, "Error", "%s", "Sorry, a framework error occured.");
 }
 
 }  // namespace vel

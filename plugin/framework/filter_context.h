@@ -28,6 +28,10 @@ enum ContextText : int {
     kTextPluginFolder = 12,
 };
 
+constexpr int kScratchImageCount = 4;
+// handlerOptions[kFirstScratchOption + i] asks for scratch image i + 1.
+constexpr int kFirstScratchOption = 3;
+
 struct ScratchImage {
     void* address;
     void* bufferId;
@@ -76,7 +80,7 @@ struct FilterContext {
     std::int32_t scriptedCount;
 
     // 5. scratch images 1-4
-    ScratchImage scratch[4];
+    ScratchImage scratch[kScratchImageCount];
 
     // 6. effect data kept between runs
     std::uint8_t persistentData[kPersistentDataSize];

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "plugin_globals.h"
-#include "run_resources.h"
 
 namespace vel {
 
@@ -44,19 +43,25 @@ bool allocateHostBlock(std::int64_t bytes, RunBlock& block) {
     return true;
 }
 
+void releaseHostBuffer(ps::BufferID id) {
+    const ps::FilterRecord* record = gStuff();
+    if (!record || !hostBuffersUsable(*record)) return;
+    record->bufferProcs->unlockProc(id);
+    record->bufferProcs->freeProc(id);
+}
+
 void releaseRunBlock(RunBlock& block) {
-    if (block.fromHost) {
-        // Only the suite that handed the buffer out can take it back; if the
-        // host withdrew it since, the buffer is the host's to reclaim.
-        const ps::FilterRecord* record = gStuff();
-        if (record && hostBuffersUsable(*record)) {
-            record->bufferProcs->unlockProc(block.bufferId);
-            record->bufferProcs->freeProc(block.bufferId);
-        }
-    } else {
+    if (block.fromHost)
+        releaseHostBuffer(block.bufferId);
+    else
         std::free(block.address);
-    }
     block = RunBlock{};
+}
+
+void releaseArraySlot(ArraySlot& slot) {
+    RunBlock block{slot.address, slot.bufferId, slot.fromHost};
+    releaseRunBlock(block);
+    slot = ArraySlot{};
 }
 
 }  // namespace vel

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pi_filter.h"
+#include "run_resources.h"
 
 namespace vel {
 
@@ -26,7 +27,15 @@ bool allocateHostBlock(std::int64_t bytes, RunBlock& block);
 using HeapAllocator = void* (*)(std::int64_t bytes);
 extern HeapAllocator gHeapAllocate;
 
+// Unlocks and frees a buffer the host's suite handed out (any id, 0
+// included); nothing when the suite has been withdrawn since, for then the
+// buffer is the host's to reclaim.
+void releaseHostBuffer(ps::BufferID id);
+
 // Unlocks and frees a host buffer, or frees heap memory; empties the block.
 void releaseRunBlock(RunBlock& block);
+
+// Releases a numbered array's memory, wherever it came from; empties the slot.
+void releaseArraySlot(ArraySlot& slot);
 
 }  // namespace vel

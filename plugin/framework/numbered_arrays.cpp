@@ -15,12 +15,6 @@ ArraySlot* slotAt(std::int32_t index) {
     return index >= 0 && index < kArraySlotCount ? &gRun.arrays[index] : nullptr;
 }
 
-void release(ArraySlot& slot) {
-    RunBlock block{slot.address, slot.bufferId, slot.fromHost};
-    releaseRunBlock(block);
-    slot = ArraySlot{};
-}
-
 }  // namespace
 
 std::int32_t allocArray(std::int32_t index, std::int32_t x, std::int32_t y, std::int32_t z,
@@ -35,7 +29,7 @@ std::int32_t allocArray(std::int32_t index, std::int32_t x, std::int32_t y, std:
                  shape.byteSize, slot->address, slot->bufferId, slot->fromHost};
         return 1;
     }
-    release(*slot);
+    releaseArraySlot(*slot);
     RunBlock block;
     if (!allocateHostBlock(shape.byteSize, block)) block.address = gHeapAllocate(shape.byteSize);
     if (!block.address) {
@@ -62,7 +56,7 @@ std::int32_t putArray(std::int32_t index, std::int32_t x, std::int32_t y, std::i
 std::int32_t freeArray(std::int32_t index) {
     ArraySlot* slot = slotAt(index);
     if (!slot || (!slot->address && !slot->fromHost)) return 0;
-    release(*slot);
+    releaseArraySlot(*slot);
     return 1;
 }
 

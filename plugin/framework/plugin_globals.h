@@ -22,6 +22,10 @@ extern ParameterBlock* gParams;
 
 inline ps::FilterRecord* gStuff() { return gLive ? gLive->gStuff : nullptr; }
 
+// The result after the module has shown its own message: the host stops
+// without a second one.
+constexpr ps::int16 kErrorAlreadyShown = 1;
+
 // Records a result unless a call is not in progress (the portable tests).
 inline void setResult(ps::int16 result) {
     if (gLive) gLive->result = result;

@@ -24,11 +24,8 @@ RequestState gRequest{};
 
 namespace {
 
-constexpr int kScratchCount = 4;
-constexpr int kFirstScratchOption = 3;
-
 std::int32_t bytesPerSample(const FilterContext& context) {
-    return isSixteenBitMode(context.imageMode) ? 2 : 1;
+    return effect::bytesPerSampleForMode(context.imageMode);
 }
 
 void reportMissingScratch(int index) {
@@ -75,11 +72,11 @@ void describeTile(FilterContext& c, const ps::FilterRecord& record) {
                                                   double(c.bufferHeight) * c.bufferHeight));
     c.angleSteps = kAngleSteps;
     resetWorkValues(c);
+}
 
-    const Margins& m = gRequest.margins;
-    gSourceWindow = {c.xStart - m.left, c.yStart - m.top, c.xEnd + m.right, c.yEnd + m.bottom};
-    gMissingScratchReport = reportMissingScratch;
-    installAccessors(c, c.imageMode, c.hostSig, sizeof(void*) == 4);
+// The tile widened by the margins the host was asked for: what it delivered.
+SourceWindow deliveredArea(const FilterContext& c, const Margins& m) {
+    return {c.xStart - m.left, c.yStart - m.top, c.xEnd + m.right, c.yEnd + m.bottom};
 }
 
 // False when the copy was abandoned for a cancel.
@@ -103,11 +100,7 @@ bool copyInputToOutput(const FilterContext& c) {
     return true;
 }
 
-std::int64_t scratchSamples(const FilterContext& c) {
-    return std::int64_t(c.bufferWidth) * c.bufferHeight * c.bufferPlanes;
-}
-
-RunBlock gScratch[kScratchCount];
+RunBlock gScratch[kScratchImageCount];
 
 int askAboutMissingScratch(int index, long long bytes) {
     if (index == 0) return errorRetryBox("Could not allocate a tile buffer (%lld bytes).", bytes);
@@ -116,13 +109,12 @@ int askAboutMissingScratch(int index, long long bytes) {
 
 // False when the user chose Abort.
 bool provideScratchImage(FilterContext& c, int i) {
-    const std::int64_t wide = bytesPerSample(c);
-    const std::int64_t bytes = (scratchSamples(c) + 3) * wide;
+    const std::int64_t bytes = scratchImageBytes(c);
     RunBlock& block = gScratch[i];
     for (;;) {
         if (!allocateHostBlock(bytes, block)) block.address = gHeapAllocate(bytes);
         if (block.address) break;
-        const int answer = askAboutMissingScratch(i, (long long)(scratchSamples(c) * wide));
+        const int answer = askAboutMissingScratch(i, (long long)(scratchImageSamples(c) * bytesPerSample(c)));
         if (answer == kAnswerRetry) continue;
         if (answer == kAnswerAbort) {
             setResult(ps::memFullErr);
@@ -135,7 +127,7 @@ bool provideScratchImage(FilterContext& c, int i) {
 }
 
 bool provideScratchImages(FilterContext& c) {
-    for (int i = 0; i < kScratchCount; ++i) {
+    for (int i = 0; i < kScratchImageCount; ++i) {
         if (c.handlerOptions[kFirstScratchOption + i] == 0) continue;
         if (!provideScratchImage(c, i)) return false;
     }
@@ -143,13 +135,15 @@ bool provideScratchImages(FilterContext& c) {
 }
 
 void releaseScratchImages(FilterContext& c) {
-    for (int i = 0; i < kScratchCount; ++i) {
+    for (int i = 0; i < kScratchImageCount; ++i) {
         releaseRunBlock(gScratch[i]);
         c.scratch[i] = {nullptr, nullptr};
     }
 }
 
 }  // namespace
+
+void armScratchReports() { gMissingScratchReport = reportMissingScratch; }
 
 void* provideFirstScratchImage(FilterContext& context) {
     if (context.scratch[0].address) return context.scratch[0].address;
@@ -171,12 +165,13 @@ void processRequest() {
     FilterContext& c = gContext;
     if (!c.MyAdjustedInData) {
         // Without input there is nothing to copy or read: skip, as for output.
-        infoBox("Unexpected NULL inData, count = %d", ++gRequest.nullOutputCalls);
+        infoBox("Unexpected NULL inData, count = %d", ++gRequest.nullInputCalls);
         return;
     }
     ++gRequest.nesting;
     if (c.previewMode) loadControlValues();
     describeTile(c, record);
+    gSourceWindow = deliveredArea(c, gRequest.margins);
     if (copyInputToOutput(c) && provideScratchImages(c)) dispatchEvent(EventProcess, c);
     releaseScratchImages(c);
     if (c.previewMode) dispatchEvent(EventFinish, c);

@@ -20,8 +20,13 @@ struct RequestState {
     int nesting;
     int rejectedNested;         // calls made while another was running
     int nullOutputCalls;        // calls that found no output data
+    int nullInputCalls;         // calls that found no input data
 };
 extern RequestState gRequest;
+
+// From now on an access to an absent scratch image shows its error box
+// ("No tile buffer n!"), also before the first request of the run.
+void armScratchReports();
 
 // Scratch image 1 asked for during EventProcess by an effect whose run has
 // none, allocated, offered again and released as the others are. Null when

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host_buffers.h"
 #include "plugin_globals.h"
 
 namespace vel {
@@ -25,26 +26,10 @@ void prepareRunResources(const ps::FilterRecord& record) {
     std::memset(gRun.gdiObjects, 0, sizeof gRun.gdiObjects);
 }
 
-namespace {
-
-void releaseHostBuffer(ps::BufferID id) {
-    const ps::FilterRecord* record = gStuff();
-    if (!id || !record || !hostBuffersUsable(*record)) return;
-    record->bufferProcs->unlockProc(id);
-    record->bufferProcs->freeProc(id);
-}
-
-}  // namespace
-
 void releaseRunResources() {
     PlaySoundA(nullptr, nullptr, 0);
-    for (ArraySlot& slot : gRun.arrays) {
-        if (slot.fromHost)
-            releaseHostBuffer(slot.bufferId);
-        else
-            std::free(slot.address);
-        slot = ArraySlot{};
-    }
+    // Through the same release as freeArray: a host may hand out buffer id 0.
+    for (ArraySlot& slot : gRun.arrays) releaseArraySlot(slot);
     for (NativeHandle& list : gRun.imageLists) {
         if (list) ImageList_Destroy(static_cast<HIMAGELIST>(list));
         list = nullptr;
@@ -53,7 +38,7 @@ void releaseRunResources() {
         if (object) DeleteObject(static_cast<HGDIOBJ>(object));
         object = nullptr;
     }
-    releaseHostBuffer(gRun.dialogBuffer);
+    if (gRun.dialogBuffer) releaseHostBuffer(gRun.dialogBuffer);
     gRun.dialogBuffer = nullptr;
 }
 

@@ -71,6 +71,8 @@ ps::OSErr readScriptParameters(ps::FilterRecord& record, const ParameterBlock& b
                     ++readCount;
                 }
             }
+            // A value that cannot be read ends the reading; what the host
+            // hears of is the close, which knows how the descriptor fared.
             error = procs.closeReadDescriptorProc(token);
         }
         disposeDescriptor(record, params->descriptor);
@@ -88,14 +90,17 @@ ps::OSErr writeScriptParameters(ps::FilterRecord& record, const ScriptRecord& sc
     ps::PIWriteDescriptor token = procs.openWriteDescriptorProc();
     if (!token) return kErrNoWriteDescriptor;
 
-    for (int i = 0; i < kControlCount; ++i)
-        if (script.recorded[i]) procs.putIntegerProc(token, scriptKeyFor(i), script.values[i]);
+    ps::OSErr error = ps::noErr;
+    for (int i = 0; i < kControlCount && error == ps::noErr; ++i)
+        if (script.recorded[i]) error = procs.putIntegerProc(token, scriptKeyFor(i), script.values[i]);
 
+    // The token is closed even after a failed put: only the close gives it back.
     disposeDescriptor(record, params->descriptor);
     params->descriptor = nullptr;
-    procs.closeWriteDescriptorProc(token, &params->descriptor);
-    params->recordInfo = ps::plugInDialogOptional;
-    return ps::noErr;
+    const ps::OSErr closeError = procs.closeWriteDescriptorProc(token, &params->descriptor);
+    if (error == ps::noErr) error = closeError;
+    if (error == ps::noErr) params->recordInfo = ps::plugInDialogOptional;
+    return error;
 }
 
 }  // namespace vel

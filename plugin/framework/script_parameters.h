@@ -25,12 +25,14 @@ int scriptIndexOf(ps::DescriptorKeyID key);
 
 // Reads the host's recorded values into `script`. `showDialog` starts as
 // `queryForParameters` and follows the host's play options; `readCount` is
-// the number of values taken. Returns the descriptor close result.
+// the number of values taken. Returns the descriptor close result, which
+// the caller reports to the host.
 ps::OSErr readScriptParameters(ps::FilterRecord& record, const ParameterBlock& block,
                                ScriptRecord& script, bool& showDialog, std::int32_t& readCount);
 
 // Hands every recorded value to the host. -1715 when the host gives no
-// descriptor to write into.
+// descriptor to write into; otherwise the first error of its putting or
+// closing (the rest is not put once one failed).
 ps::OSErr writeScriptParameters(ps::FilterRecord& record, const ScriptRecord& script);
 
 constexpr ps::OSErr kErrNoWriteDescriptor = -1715;

@@ -74,14 +74,17 @@ void initialiseRun() {
     const ps::FilterRecord& record = *gStuff();
     resetContextForRun(gContext);
     gContext.dialogWindow = nullptr;
+    restartRandomSequence();
     copyControlValues(gContext, *gParams);
     snapshotHost(gContext, record, *gParams, modulePath());
     installAccessors(gContext, record.imageMode, record.hostSig, sizeof(void*) == 4);
+    armScratchReports();
     // A request cut short by a fault the entry point caught never finished.
     gRequest.nesting = 0;
 }
 
 void loadControlValues() {
+    restartRandomSequence();
     copyControlValues(gContext, *gParams);
     dispatchEvent(EventStart, gContext);
 }
@@ -98,7 +101,12 @@ void DoStart() {
 
     bool showDialog = false;
     std::int32_t readCount = 0;
-    readScriptParameters(*record, *gParams, gScript, showDialog, readCount);
+    const ps::OSErr scriptError = readScriptParameters(*record, *gParams, gScript, showDialog, readCount);
+    if (scriptError != ps::noErr) {
+        setResult(scriptError);
+        releaseRunResources();
+        return;
+    }
     gContext.showDialog = showDialog ? 1 : 0;
     gContext.scriptedCount = readCount;
 
@@ -161,7 +169,8 @@ void DoContinue() {
 
 void DoFinish() {
     traceMessage("DoFinish:\n Nothing much to do!");
-    writeScriptParameters(*gStuff(), gScript);
+    const ps::OSErr scriptError = writeScriptParameters(*gStuff(), gScript);
+    if (scriptError != ps::noErr) setResult(scriptError);
     releaseRunResources();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "error_boxes.h"
+#include "image_modes.h"
 #include "plugin_globals.h"
 #include "process_request.h"
 #include "tile_geometry.h"
@@ -57,7 +58,7 @@ void padInputRect() {
 void adjustInputPointers() {
     ps::FilterRecord& record = *gStuff();
     const Margins& m = gRequest.margins;
-    const std::int32_t wide = record.imageMode >= 10 ? 2 : 1;
+    const std::int32_t wide = effect::bytesPerSampleForMode(record.imageMode);
     record.inColumnBytes = (record.inHiPlane - record.inLoPlane + 1) * wide;
     gRequest.MyAdjustedMaskData = nullptr;
     if (gRequest.maskInUse) {

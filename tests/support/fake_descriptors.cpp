@@ -71,7 +71,7 @@ ps::PIReadDescriptor FakeDescriptors::openRead(ps::PIDescriptorHandle descriptor
 
 ps::OSErr FakeDescriptors::closeRead(ps::PIReadDescriptor token) {
     delete reinterpret_cast<Reader*>(token);
-    return ps::noErr;
+    return gCurrent ? gCurrent->closeReadError : ps::noErr;
 }
 
 ps::Boolean FakeDescriptors::getKey(ps::PIReadDescriptor token, ps::DescriptorKeyID* key,
@@ -89,6 +89,7 @@ ps::Boolean FakeDescriptors::getKey(ps::PIReadDescriptor token, ps::DescriptorKe
 ps::OSErr FakeDescriptors::getInteger(ps::PIReadDescriptor token, ps::int32* value) {
     auto* reader = reinterpret_cast<Reader*>(token);
     if (!reader->valuePending) return ps::paramErr;
+    if (gCurrent && gCurrent->getIntegerError != ps::noErr) return gCurrent->getIntegerError;
     *value = (*reader->items)[reader->current].second;
     reader->valuePending = false;
     return ps::noErr;
@@ -101,6 +102,7 @@ ps::PIWriteDescriptor FakeDescriptors::openWrite() {
 
 ps::OSErr FakeDescriptors::putInteger(ps::PIWriteDescriptor token, ps::DescriptorKeyID key,
                                       ps::int32 value) {
+    if (gCurrent && gCurrent->putIntegerError != ps::noErr) return gCurrent->putIntegerError;
     reinterpret_cast<Writer*>(token)->items.emplace_back(key, value);
     return ps::noErr;
 }
@@ -114,7 +116,7 @@ ps::OSErr FakeDescriptors::closeWrite(ps::PIWriteDescriptor token,
     gCurrent->written_ = *handle;
     ++gCurrent->writesClosed_;
     *descriptor = reinterpret_cast<ps::PIDescriptorHandle>(handle);
-    return ps::noErr;
+    return gCurrent->closeWriteError;
 }
 
 }  // namespace vel::test

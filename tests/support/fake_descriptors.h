@@ -39,6 +39,13 @@ public:
     // A host that refuses to open a write descriptor.
     void refuseWrites(bool refuse) { refuseWrites_ = refuse; }
 
+    // Errors the suite's calls answer (0: success). A failing getInteger
+    // still moves on; a failing putInteger stores nothing.
+    ps::OSErr getIntegerError = ps::noErr;
+    ps::OSErr closeReadError = ps::noErr;
+    ps::OSErr putIntegerError = ps::noErr;
+    ps::OSErr closeWriteError = ps::noErr;
+
     // Items of a descriptor handle made by this fake (null for none).
     static const DescriptorItems* itemsOf(ps::PIDescriptorHandle handle);
 

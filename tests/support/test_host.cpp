@@ -51,6 +51,7 @@ TestHost::~TestHost() {
     if (module_) FreeLibrary(module_);
     freePluginHandle(record_.parameters);
     freePluginHandle(reinterpret_cast<void*>(data_));
+    std::free(idZeroBuffer_);
     if (gHost == this) gHost = nullptr;
 }
 
@@ -280,17 +281,32 @@ ps::OSErr TestHost::allocateBuffer(ps::int32 size, ps::BufferID* id) {
         *id = nullptr;
         return ps::memFullErr;
     }
-    *id = static_cast<ps::BufferID>(std::malloc(size > 0 ? size : 1));
-    if (*id) ++gHost->buffersAllocated;
-    return *id ? ps::noErr : ps::memFullErr;
+    void* memory = std::malloc(size > 0 ? size : 1);
+    if (!memory) return ps::memFullErr;
+    ++gHost->buffersAllocated;
+    if (gHost->nextBufferIdZero && !gHost->idZeroBuffer_) {
+        gHost->nextBufferIdZero = false;
+        gHost->idZeroBuffer_ = memory;
+        *id = nullptr;
+    } else {
+        *id = static_cast<ps::BufferID>(memory);
+    }
+    return ps::noErr;
 }
 
-ps::Ptr TestHost::lockBuffer(ps::BufferID id, ps::Boolean) { return reinterpret_cast<ps::Ptr>(id); }
+ps::Ptr TestHost::lockBuffer(ps::BufferID id, ps::Boolean) {
+    return reinterpret_cast<ps::Ptr>(id ? id : gHost->idZeroBuffer_);
+}
 
 void TestHost::unlockBuffer(ps::BufferID) {}
 
 void TestHost::freeBuffer(ps::BufferID id) {
     ++gHost->buffersFreed;
+    if (!id) {
+        std::free(gHost->idZeroBuffer_);
+        gHost->idZeroBuffer_ = nullptr;
+        return;
+    }
     std::free(id);
 }
 

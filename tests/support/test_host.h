@@ -83,8 +83,11 @@ public:
     int failAllocations = 0;
     int buffersAllocated = 0;
     int buffersFreed = 0;
+    // The next buffer allocated gets id 0, as some hosts number their buffers.
+    bool nextBufferIdZero = false;
 
 private:
+    void* idZeroBuffer_ = nullptr;  // the memory behind id 0 while it is out
     void fillRecord();
     std::size_t sampleIndex(int x, int y, int z) const;
     void storeOutput();

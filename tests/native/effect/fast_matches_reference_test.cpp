@@ -12,6 +12,7 @@
 #include <random>
 
 #include "effect_fixtures.h"
+#include "image_modes.h"
 
 namespace vel::effect {
 namespace {
@@ -39,7 +40,7 @@ RandomCase makeCase(unsigned seed) {
     MemoryRequest r(formatOf(mode, alpha), width, height, pick(rng, 0, 3));
 
     // Samples; now and then 16-bit ones above the maximum, as a careless host might send.
-    const int top = mode >= 10 && pick(rng, 0, 9) == 0 ? 65535 : r.sampleMax();
+    const int top = isSixteenBitMode(mode) && pick(rng, 0, 9) == 0 ? 65535 : r.sampleMax();
     testing::fillSource(r, [&](int, int, int) { return pick(rng, 0, top); });
 
     int xs = 0, ys = 0, xe = width, ye = height;
@@ -56,10 +57,10 @@ RandomCase makeCase(unsigned seed) {
         auto* bytes = static_cast<std::uint8_t*>(r.buffers().scratch);
         for (std::size_t i = 0; i < r.scratchBytes(); ++i)
             bytes[i] = static_cast<std::uint8_t>(rng());
-        if (mode >= 10)  // keep 16-bit leftovers inside what a scratch write could have stored
+        if (isSixteenBitMode(mode))  // keep 16-bit leftovers inside what a scratch write could have stored
             for (std::size_t i = 1; i < r.scratchBytes(); i += 2) bytes[i] &= 0x7f;
     }
-    if (mode >= 10 && pick(rng, 0, 3) == 0) r.buffers().outputMax = 32767;
+    if (isSixteenBitMode(mode) && pick(rng, 0, 3) == 0) r.buffers().outputMax = 32767;
 
     EffectSettings s;
     const int band = pick(rng, 0, 9);

@@ -183,8 +183,14 @@ TEST_F(HostFixture, HandleSuite) {
     ps::Handle grown = procs.newProc(2);
     EXPECT_EQ(procs.setSizeProc(grown, 40), ps::noErr);
     EXPECT_EQ(procs.getSizeProc(grown), 40);
-    procs.disposeProc(grown);
+    // Asked to make room, the host frees nothing the plug-in still holds.
+    procs.lockProc(grown, false)[39] = 7;
+    procs.unlockProc(grown);
     procs.recoverSpaceProc(1000);
+    EXPECT_EQ(memory.liveBlocks(), 1u);
+    EXPECT_EQ(procs.getSizeProc(grown), 40);
+    EXPECT_EQ(procs.lockProc(grown, false)[39], 7);
+    procs.disposeProc(grown);
 }
 
 TEST_F(HostFixture, TestAbortAndColorServicesWithoutHandlers) {
@@ -249,75 +255,64 @@ TEST(DisplayPixels, ConvertsThePixelMapRegion) {
 
 // --- run sequences ---------------------------------------------------------------
 
-TEST_F(HostFixture, WorkDoneInStartGetsNoContinueCall) {
-    use(InvertInStart);
-    std::vector<std::pair<int, int>> progress;
-    host.events.onProgress = [&](ps::int32 d, ps::int32 t) { progress.emplace_back(d, t); };
-    EXPECT_TRUE(host.execute(run));
-    EXPECT_THAT(selectorsCalled(), ElementsAre(1, 2, 3, 5));
-    EXPECT_EQ(bitmap, inverted(original)) << "the output left pending is written back at the end";
-    EXPECT_THAT(progress, ElementsAre(std::pair(0, 1), std::pair(1, 1)));
-}
+TEST_F(HostFixture, RunSequences) {
+    enum class Outcome { Completed, Cancelled, Raised };
+    using Progress = std::vector<std::pair<int, int>>;
+    const struct {
+        const char* name;
+        ps::PluginMainProc entry;
+        std::vector<ps::int16> selectors;
+        Outcome outcome;
+        bool filtered;
+        const char* message;
+        int abortAtCheck;    // the call of the host's abort check that answers yes; 0 none
+        int advances;        // advanceState calls expected; -1 not counted
+        Progress progress;   // progress reports expected; empty not checked
+    } cases[] = {
+        // the output left pending is written back at the end
+        {"work done in start", InvertInStart, {1, 2, 3, 5}, Outcome::Completed, true, nullptr, 0, -1,
+         {{0, 1}, {1, 1}}},
+        // 37 rows: bands at 0, 16, 32
+        {"bands through continue", InvertInBands, {1, 2, 3, 4, 4, 4, 5}, Outcome::Completed, true, nullptr, 0, 3, {}},
+        {"cancel in bands", CancelInBands, {1, 2, 3, 4, 4, 5}, Outcome::Cancelled, false, nullptr, 0, -1, {}},
+        {"user abort", InvertInBands, {1, 2, 3, 4, 4, 5}, Outcome::Cancelled, false, nullptr, 2, -1, {}},
+        {"cancel at parameters", CancelAtParameters, {1, 5}, Outcome::Cancelled, false, nullptr, 0, -1, {}},
+        {"bad mode at start", BadModeAtStart, {1, 2, 3}, Outcome::Raised, false,
+         "The plug-in does not support the current color mode.", 0, -1, {}},
+        // no half-filtered picture is left behind
+        {"error after writing", FailAfterWriting, {1, 2, 3}, Outcome::Raised, false,
+         "Ran out of memory [not enough room in heap zone]", 0, -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPluginReset();
+        bitmap = original;
+        backup = original;
+        run.target = bitmap.rgbView();
+        run.backup = backup.rgbView();
+        FilterHostCore fresh{memory};
+        fresh.setPlugin(c.entry, &info);
+        Progress progress;
+        fresh.events.onProgress = [&](ps::int32 d, ps::int32 t) { progress.emplace_back(d, t); };
+        int advances = 0;
+        fresh.events.onAdvanceState = [&] { ++advances; };
+        int asked = 0;
+        fresh.events.onTestAbort = [&](bool& abort) { abort = c.abortAtCheck && ++asked == c.abortAtCheck; };
 
-TEST_F(HostFixture, BandsThroughContinueAreWrittenBack) {
-    use(InvertInBands);
-    int advances = 0;
-    host.events.onAdvanceState = [&] { ++advances; };
-    EXPECT_TRUE(host.execute(run));
-    // 37 rows: bands at 0, 16, 32
-    EXPECT_THAT(selectorsCalled(), ElementsAre(1, 2, 3, 4, 4, 4, 5));
-    EXPECT_EQ(advances, 3);
-    EXPECT_EQ(bitmap, inverted(original));
-}
-
-TEST_F(HostFixture, CancelRestoresTheBitmapAndFinishesOnce) {
-    use(CancelInBands);
-    EXPECT_FALSE(host.execute(run));
-    EXPECT_THAT(selectorsCalled(), ElementsAre(1, 2, 3, 4, 4, 5));
-    EXPECT_EQ(bitmap, original);
-}
-
-TEST_F(HostFixture, UserAbortCancels) {
-    use(InvertInBands);
-    int asked = 0;
-    host.events.onTestAbort = [&](bool& abort) { abort = ++asked == 2; };
-    EXPECT_FALSE(host.execute(run));
-    EXPECT_THAT(selectorsCalled(), ElementsAre(1, 2, 3, 4, 4, 5));
-    EXPECT_EQ(bitmap, original);
-}
-
-TEST_F(HostFixture, CancelAtParametersFinishesWithoutPrepareOrStart) {
-    use(CancelAtParameters);
-    EXPECT_FALSE(host.execute(run));
-    EXPECT_THAT(selectorsCalled(), ElementsAre(1, 5));
-    EXPECT_EQ(bitmap, original);
-}
-
-TEST_F(HostFixture, BadModeAtStartRaisesWithoutFinish) {
-    use(BadModeAtStart);
-    try {
-        host.execute(run);
-        FAIL() << "no exception";
-    } catch (const EPhotoshopError& e) {
-        EXPECT_STREQ(e.what(), "The plug-in does not support the current color mode.");
+        Outcome outcome = Outcome::Raised;
+        std::string message;
+        try {
+            outcome = fresh.execute(run) ? Outcome::Completed : Outcome::Cancelled;
+        } catch (const EPhotoshopError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(message, c.message ? c.message : "");
+        EXPECT_THAT(selectorsCalled(), ElementsAreArray(c.selectors));
+        EXPECT_EQ(bitmap, c.filtered ? inverted(original) : original);
+        if (c.advances >= 0) EXPECT_EQ(advances, c.advances);
+        if (!c.progress.empty()) EXPECT_EQ(progress, c.progress);
     }
-    EXPECT_THAT(selectorsCalled(), ElementsAre(1, 2, 3));
-}
-
-TEST_F(HostFixture, ErrorAfterWritingRestoresTheBitmap) {
-    use(FailAfterWriting);
-    EXPECT_THROW(
-        {
-            try {
-                host.execute(run);
-            } catch (const EPhotoshopError& e) {
-                EXPECT_STREQ(e.what(), "Ran out of memory [not enough room in heap zone]");
-                throw;
-            }
-        },
-        EPhotoshopError);
-    EXPECT_EQ(bitmap, original) << "no half-filtered picture is left behind";
-    EXPECT_THAT(selectorsCalled(), ElementsAre(1, 2, 3));
 }
 
 TEST_F(HostFixture, FailingEventHandlerStopsTheRunAndRestores) {

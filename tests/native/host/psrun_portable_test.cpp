@@ -49,6 +49,7 @@ TEST(PsrunOptions, Refused) {
         {{"--plugin", "f", "--mode", "cmyk", "a", "b"}, "--mode must be gray, rgb, gray16 or rgb48, not \"cmyk\""},
         {{"--plugin", "f", "--frobnicate", "a", "b"}, "unknown option --frobnicate (see --help)"},
         {{"--plugin", "f", "--about", "a"}, "--about takes no image files"},
+        {{"--plugin", "f", "", ""}, "an empty argument is not a file name"},
     };
     for (const auto& c : cases) {
         Options o;
@@ -68,6 +69,18 @@ TEST(SampleRows, SixteenBitMappingRoundsAndRoundTrips) {
     for (std::uint32_t f = 0; f <= 65535; ++f) {
         const double exact = f * 32768.0 / 65535.0;
         ASSERT_LE(std::abs(psrun::toProtocol16(f) - exact), 0.5) << f;
+    }
+}
+
+TEST(SampleRows, SamplesAboveTheProtocolRangeWriteAsWhite) {
+    // Unclamped, 32769 wrapped round to 1 and 40000 to 14463.
+    for (const std::uint32_t protocol : {32768u, 32769u, 40000u, 65535u}) {
+        EXPECT_EQ(psrun::toFile16(protocol), 65535) << protocol;
+        pshost::PlanarImage image(1, 1, 1, 2);
+        image.setSample(0, 0, 0, protocol);
+        std::uint16_t row = 0;
+        psrun::packRow(image, 0, true, false, psrun::RowLayout::Gray16, reinterpret_cast<std::uint8_t*>(&row));
+        EXPECT_EQ(row, 65535) << protocol;
     }
 }
 

@@ -34,9 +34,13 @@ void requestNothing(ps::FilterRecord& r) {
 
 // The brightening amount handed in by script value '0000', read once at start.
 long gAmount = -1;  // -1: invert
+// Script value '0001' = V makes every colour sample V as it stands, even
+// beyond the protocol's range, as a careless plug-in might write it.
+long gFill = -1;  // -1: no fill
 
 void readScriptValues(ps::FilterRecord& r) {
     gAmount = -1;
+    gFill = -1;
     ps::PIDescriptorParameters* p = r.descriptorParameters;
     if (!p || !p->descriptor || !p->readDescriptorProcs) return;
     ps::ReadDescriptorProcs& read = *p->readDescriptorProcs;
@@ -47,7 +51,9 @@ void readScriptValues(ps::FilterRecord& r) {
     ps::int32 flags;
     while (token && read.getKeyProc(token, &key, &type, &flags)) {
         ps::int32 value = 0;
-        if (read.getIntegerProc(token, &value) == 0 && key == ps::fourCC('0', '0', '0', '0')) gAmount = value;
+        if (read.getIntegerProc(token, &value) != 0) continue;
+        if (key == ps::fourCC('0', '0', '0', '0')) gAmount = value;
+        if (key == ps::fourCC('0', '0', '0', '1')) gFill = value;
     }
     if (token) read.closeReadDescriptorProc(token);
     r.handleProcs->disposeProc(reinterpret_cast<ps::Handle>(p->descriptor));
@@ -85,6 +91,7 @@ void processTile(ps::FilterRecord& r) {
                     value = *in;
                 }
                 value = gAmount < 0 ? max - value : std::min(max, value + gAmount * max / 255);
+                if (gFill >= 0) value = gFill;
                 if (r.depth == 16) {
                     const auto v = static_cast<std::uint16_t>(value);
                     std::memcpy(out, &v, 2);

@@ -70,6 +70,14 @@ TEST_F(ExpandText, ExpandsEachFormAsDocumented) {
     for (const Case& c : cases) EXPECT_EQ(expandText(c.input), c.expected) << c.input;
 }
 
+// Found by fuzzing: an unterminated text 9 in the block the host hands back
+// was read on past the block's end.
+TEST_F(ExpandText, TheBlocksTextIsReadWithinItsField) {
+    auto* tail = reinterpret_cast<char*>(block_.texts[9]);
+    std::memset(tail, 'x', reinterpret_cast<char*>(&block_ + 1) - tail);
+    EXPECT_EQ(std::string(expandText("[!a]")), "[" + std::string(kTextSize, 'x') + "]");
+}
+
 TEST_F(ExpandText, YearPlaceholderIsTheLocalYear) {
     const std::time_t now = std::time(nullptr);
     EXPECT_EQ(expandText("!Y"), std::to_string(std::localtime(&now)->tm_year + 1900));

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "fake_descriptors.h"
+#include "script_keys.h"
 #include "script_parameters.h"
 
 namespace vel {
@@ -12,9 +13,7 @@ namespace {
 using test::DescriptorItems;
 using test::FakeDescriptors;
 
-ps::DescriptorKeyID key(const char* digits) {
-    return ps::fourCC(digits[0], digits[1], digits[2], digits[3]);
-}
+using test::scriptKey;
 
 class ScriptParameters : public ::testing::Test {
 protected:
@@ -38,16 +37,16 @@ protected:
 };
 
 TEST(ScriptKeys, FourDecimalDigitsBothWays) {
-    EXPECT_EQ(scriptKeyFor(7), key("0007"));
-    EXPECT_EQ(scriptKeyFor(255), key("0255"));
-    EXPECT_EQ(scriptIndexOf(key("0012")), 12);
-    EXPECT_EQ(scriptIndexOf(key("0300")), 300);
-    EXPECT_EQ(scriptIndexOf(key("ctl0")), -1);
-    EXPECT_EQ(scriptIndexOf(key("00 1")), -1);
+    EXPECT_EQ(scriptKeyFor(7), scriptKey("0007"));
+    EXPECT_EQ(scriptKeyFor(255), scriptKey("0255"));
+    EXPECT_EQ(scriptIndexOf(scriptKey("0012")), 12);
+    EXPECT_EQ(scriptIndexOf(scriptKey("0300")), 300);
+    EXPECT_EQ(scriptIndexOf(scriptKey("ctl0")), -1);
+    EXPECT_EQ(scriptIndexOf(scriptKey("00 1")), -1);
 }
 
 TEST_F(ScriptParameters, RecordedValueIsReadAndTheDialogSkipped) {
-    fake.play({{key("0007"), 42}, {key("0300"), 9}, {key("ctl1"), 5}}, ps::plugInDialogDontDisplay);
+    fake.play({{scriptKey("0007"), 42}, {scriptKey("0300"), 9}, {scriptKey("ctl1"), 5}}, ps::plugInDialogDontDisplay);
     std::int32_t count = 0;
     EXPECT_FALSE(read(count));
     EXPECT_EQ(count, 1);
@@ -108,7 +107,7 @@ TEST_F(ScriptParameters, FinishWritesExactlyTheRecordedKeys) {
     }
     ASSERT_EQ(writeScriptParameters(record, script), ps::noErr);
     EXPECT_EQ(fake.writesClosed(), 1);
-    const DescriptorItems expected = {{key("0000"), 1}, {key("0042"), 421}, {key("0255"), 2551}};
+    const DescriptorItems expected = {{scriptKey("0000"), 1}, {scriptKey("0042"), 421}, {scriptKey("0255"), 2551}};
     EXPECT_EQ(fake.written(), expected);
     EXPECT_NE(record.descriptorParameters->descriptor, nullptr);
     EXPECT_EQ(record.descriptorParameters->recordInfo, ps::plugInDialogOptional);
@@ -119,6 +118,42 @@ TEST_F(ScriptParameters, RefusedWriteDescriptorIsReported) {
     script.recorded[3] = 1;
     EXPECT_EQ(writeScriptParameters(record, script), kErrNoWriteDescriptor);
     EXPECT_EQ(fake.writesClosed(), 0);
+}
+
+TEST_F(ScriptParameters, TheHostsErrorsAreReportedAndTheDescriptorStillClosed) {
+    const ps::OSErr kError = -1705;
+    const struct {
+        const char* call;
+        ps::OSErr FakeDescriptors::*fails;
+        bool writing;
+        ps::OSErr answer;
+    } cases[] = {
+        // a value that cannot be read ends the reading; the close has the say
+        {"getInteger", &FakeDescriptors::getIntegerError, false, ps::noErr},
+        {"closeRead", &FakeDescriptors::closeReadError, false, kError},
+        {"putInteger", &FakeDescriptors::putIntegerError, true, kError},
+        {"closeWrite", &FakeDescriptors::closeWriteError, true, kError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        FakeDescriptors host;  // fresh counts and errors for each case
+        record.descriptorParameters = host.parameters();
+        record.descriptorParameters->recordInfo = ps::plugInDialogSilent;
+        host.*c.fails = kError;
+        if (c.writing) {
+            script.recorded[3] = 1;
+            EXPECT_EQ(writeScriptParameters(record, script), c.answer);
+            EXPECT_EQ(host.writesClosed(), 1);
+            EXPECT_NE(record.descriptorParameters->recordInfo, ps::plugInDialogOptional);
+        } else {
+            host.play({{scriptKey("0007"), 42}, {scriptKey("0008"), 43}}, ps::plugInDialogDontDisplay);
+            bool showDialog = false;
+            std::int32_t count = 0;
+            EXPECT_EQ(readScriptParameters(record, *block, script, showDialog, count), c.answer);
+            EXPECT_EQ(count, c.fails == &FakeDescriptors::getIntegerError ? 0 : 2);
+            EXPECT_EQ(record.descriptorParameters->descriptor, nullptr) << "disposed all the same";
+        }
+    }
 }
 
 }  // namespace

@@ -98,6 +98,20 @@ TEST_F(PsrunTest, ValuesReachThePlugin) {
     EXPECT_EQ(after.sample(20, 2, 0), std::min(255u, before.sample(20, 2, 0) + 40));
 }
 
+TEST_F(PsrunTest, SixteenBitSamplesAboveTheRangeComeOutWhite) {
+    const std::string input = makeInput();
+    for (const int written : {32768, 32769, 40000, 65535}) {
+        SCOPED_TRACE(written);
+        const std::string output = kTemp + "filled.png";
+        const PsrunResult r = runPsrun("--plugin " + q(kInvert) + " --mode gray16 --set 1=" + std::to_string(written) +
+                                       " " + q(input) + " " + q(output));
+        ASSERT_EQ(r.exitCode, 0u) << r.lastErrorLine;
+        const PlanarImage after = psrun::readImageFile(output, true, true, false);
+        EXPECT_EQ(after.sample(0, 0, 0), 32768u);
+        EXPECT_EQ(after.sample(22, 16, 0), 32768u);
+    }
+}
+
 TEST_F(PsrunTest, ErrorsExitNonZeroWithOneClearLine) {
     const std::string input = makeInput();
     const std::string notImage = kTemp + "not-an-image.png";

@@ -2,10 +2,8 @@
 // the module of this tree, hands it the values as a script would (no dialog)
 // and writes the result; every sample must equal what the effect's reference
 // gives for the same input held in memory.
-#include "effect_process.h"
-#include "effect_run.h"
 #include "psrun_process.h"
-#include "quiet_effect_services.h"
+#include "softened_reference.h"
 #include "wic_image.h"
 #include "wide_text.h"
 
@@ -37,21 +35,9 @@ DWORD runPsrun(const std::string& arguments) {
 // The reference over the whole image as one tile, the output starting as a
 // copy of the input as the framework leaves it.
 PlanarImage referenceResult(const PlanarImage& input, int imageMode, int colours, const fx::EffectSettings& settings) {
-    fx::EffectRun run;
-    run.format = {imageMode, input.channels(), colours};
-    run.tile = {input.width(), input.height(), input.channels(), 0, input.width(), 0, input.height()};
-    run.settings = settings;
     PlanarImage output = input;
-    const std::ptrdiff_t rowBytes = std::ptrdiff_t(input.width()) * input.channels() * input.sampleBytes();
-    std::vector<std::uint8_t> scratch(
-        (std::size_t(input.width()) * input.height() * input.channels() + 3) * input.sampleBytes());
-    fx::ImageBuffers buffers;
-    buffers.source = {const_cast<std::uint8_t*>(input.data()), rowBytes, input.channels()};
-    buffers.output = {output.data(), rowBytes, input.channels()};
-    buffers.scratch = scratch.data();
-    buffers.outputMax = input.sampleBytes() == 2 ? 32768 : 255;
-    vel::test::QuietEffectServices services;
-    EXPECT_EQ(fx::processEffect(run, buffers, services, fx::EffectPath::reference), fx::kEffectDone);
+    vel::test::softenByReference(input.data(), output.data(), input.sampleBytes(), imageMode, input.width(),
+                                 input.height(), input.channels(), colours, settings);
     return output;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "script_keys.h"
 #include "message_box_responder.h"
 #include "test_host.h"
 
@@ -17,9 +18,6 @@ constexpr const char* kNeedsDisplayPixels =
     "This plug-in requires Adobe Photoshop 2.5.2 or later functionality";
 constexpr const char* kFrameworkError = "Sorry, a framework error occured.";
 
-ps::DescriptorKeyID key(const char* digits) {
-    return ps::fourCC(digits[0], digits[1], digits[2], digits[3]);
-}
 
 class PluginEntry : public ::testing::Test {
 protected:
@@ -126,8 +124,8 @@ TEST_F(PluginEntry, MissingAdvanceStateIsReportedBeforeTheDialogAndAtTheFallback
 TEST_F(PluginEntry, RecordedValueIsPlayedWithoutTheDialogAndWrittenBackAtFinish) {
     host.record().displayPixels = nullptr;  // a dialog would show a box
     EXPECT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
-    host.descriptors().play({{key("0001"), 5}, {key("0007"), 42}, {key("0300"), 9},
-                             {key("0042"), -3}},
+    host.descriptors().play({{scriptKey("0001"), 5}, {scriptKey("0007"), 42}, {scriptKey("0300"), 9},
+                             {scriptKey("0042"), -3}},
                             ps::plugInDialogDontDisplay);
     EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
     EXPECT_TRUE(boxTexts().empty());
@@ -136,7 +134,7 @@ TEST_F(PluginEntry, RecordedValueIsPlayedWithoutTheDialogAndWrittenBackAtFinish)
     EXPECT_EQ(host.descriptors().disposed(), 1);
 
     EXPECT_EQ(host.call(ps::filterSelectorFinish), ps::noErr);
-    const DescriptorItems expected = {{key("0001"), 5}, {key("0007"), 42}, {key("0042"), -3}};
+    const DescriptorItems expected = {{scriptKey("0001"), 5}, {scriptKey("0007"), 42}, {scriptKey("0042"), -3}};
     EXPECT_EQ(host.descriptors().written(), expected);
     EXPECT_EQ(host.record().descriptorParameters->recordInfo, ps::plugInDialogOptional);
 }
@@ -144,7 +142,7 @@ TEST_F(PluginEntry, RecordedValueIsPlayedWithoutTheDialogAndWrittenBackAtFinish)
 TEST_F(PluginEntry, HostSignatureZeroWithDontDisplayShowsTheDialog) {
     host.record().displayPixels = nullptr;
     host.record().hostSig = 0;
-    host.descriptors().play({{key("0007"), 42}}, ps::plugInDialogDontDisplay);
+    host.descriptors().play({{scriptKey("0007"), 42}}, ps::plugInDialogDontDisplay);
     EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{kNeedsDisplayPixels});
 }
@@ -228,13 +226,17 @@ TEST_F(PluginEntry, AboutBoxShowsTheVersionAndClosesOnAClick) {
 TEST_F(PluginEntry, AboutBoxIsCentredOverTheHostWindowAndKeptOnScreen) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    // What each placement means, stated on its own rather than by the
+    // formula the code uses.
+    enum class Expect { Centred, AgainstTheRightEdge, AtTheParentsCorner };
     struct Case {
         int left, top, width, height;
+        Expect expect;
     };
     const Case parents[] = {
-        {100, 80, 600, 400},                   // room around it: centred
-        {screenWidth - 300, 200, 600, 400},    // off the right edge: pulled back
-        {100, 100, 120, 60},                   // smaller than the box: left and top kept
+        {100, 80, 600, 400, Expect::Centred},
+        {screenWidth - 300, 200, 600, 400, Expect::AgainstTheRightEdge},
+        {100, 100, 120, 60, Expect::AtTheParentsCorner},  // smaller than the box
     };
     // One window moved between cases: every window that closes costs Wine time.
     HWND parent = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
@@ -253,14 +255,25 @@ TEST_F(PluginEntry, AboutBoxIsCentredOverTheHostWindowAndKeptOnScreen) {
         EXPECT_EQ(host.callAbout(parent), ps::noErr);
         clicker.join();
 
-        const int width = box.right - box.left, height = box.bottom - box.top;
-        ASSERT_GT(width, 0);
-        const int left = std::max(0, std::min(p.left + std::max(0, p.width - width) / 2,
-                                              screenWidth - width));
-        const int top = std::max(0, std::min(p.top + std::max(0, p.height - height) / 2,
-                                             screenHeight - height));
-        EXPECT_EQ(box.left, left);
-        EXPECT_EQ(box.top, top);
+        ASSERT_GT(box.right - box.left, 0);
+        ASSERT_LT(box.right - box.left, 600) << "the cases assume a box narrower than the parent";
+        ASSERT_LT(box.bottom - box.top, 400);
+        switch (p.expect) {
+        case Expect::Centred:
+            // equal margins left and right, above and below (one pixel for an odd difference)
+            EXPECT_NEAR(box.left - p.left, p.left + p.width - box.right, 1);
+            EXPECT_NEAR(box.top - p.top, p.top + p.height - box.bottom, 1);
+            break;
+        case Expect::AgainstTheRightEdge:
+            EXPECT_EQ(box.right, screenWidth);
+            EXPECT_NEAR(box.top - p.top, p.top + p.height - box.bottom, 1);
+            break;
+        case Expect::AtTheParentsCorner:
+            EXPECT_EQ(box.left, p.left);
+            EXPECT_EQ(box.top, p.top);
+            break;
+        }
+        EXPECT_LE(box.bottom, screenHeight);
     }
     DestroyWindow(parent);
 }

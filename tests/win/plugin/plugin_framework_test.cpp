@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <stdexcept>
 
+#include "script_keys.h"
+#include "effect_binding.h"
 #include "entry.h"
+#include "error_boxes.h"
 #include "events.h"
 #include "message_box_responder.h"
 #include "plugin_globals.h"
@@ -41,9 +45,6 @@ __attribute__((noinline)) int recurse(int depth) {
     return depth > 1000000000 ? page[0] : recurse(depth + 1) + page[0];
 }
 
-ps::DescriptorKeyID key(const char* digits) {
-    return ps::fourCC(digits[0], digits[1], digits[2], digits[3]);
-}
 
 class Framework : public ::testing::Test {
 protected:
@@ -138,7 +139,7 @@ TEST_F(Framework, RgbImageMasksTheAlphaByte) {
 
 TEST_F(Framework, PlayedValueReachesTheEffectWithoutTheDialog) {
     EXPECT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
-    host.descriptors().play({{key("0007"), 42}}, ps::plugInDialogDontDisplay);
+    host.descriptors().play({{scriptKey("0007"), 42}}, ps::plugInDialogDontDisplay);
     std::int32_t control7 = 0, shown = -1, scripted = 0;
     gOnStart = [&](FilterContext& context) {
         control7 = context.ctl[7];
@@ -221,6 +222,62 @@ TEST_F(Framework, TraceBoxesFollowTheFlags) {
     block->frameworkFlags |= kFlagPreviewDragging;
     EXPECT_EQ(host.call(ps::filterSelectorPrepare), ps::noErr);
     EXPECT_TRUE(responder.seen().empty());
+}
+
+// The softening effect's own handlers, with EventProcess marked so that the
+// host's abort check can throw from inside the effect only.
+bool gInsideTheEffect = false;
+
+int markedProcess(FilterContext& context) {
+    gInsideTheEffect = true;
+    const int answer = softeningEffectHandlers().onProcess(context);
+    gInsideTheEffect = false;
+    return answer;
+}
+
+TEST_F(Framework, AfterItsOwnBoxTheSofteningRunAnswersOne) {
+    EffectHandlers marked = softeningEffectHandlers();
+    marked.onProcess = markedProcess;
+    attachEffect(&marked);
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+        const char* text;
+    } cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, "Not enough memory to soften the image."},
+        {"anything else", [] { throw std::runtime_error("unexpected"); }, "The image could not be softened."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        responder.clear();
+        TestHost fresh{entry};
+        fresh.onAbortCheck = [&] {
+            if (gInsideTheEffect) c.fail();
+        };
+        EXPECT_EQ(fresh.call(ps::filterSelectorParameters), ps::noErr);
+        fresh.descriptors().play({{scriptKey("0000"), 5}}, ps::plugInDialogDontDisplay);
+        // 1: already reported, so the host adds no message of its own
+        EXPECT_EQ(fresh.call(ps::filterSelectorStart), 1);
+        gInsideTheEffect = false;
+        const std::vector<SeenBox> seen = responder.seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, c.text);
+    }
+}
+
+TEST_F(Framework, TheFrameworksOwnBoxesPassThroughTheTextExpander) {
+    EXPECT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
+    ParameterBlock* block = host.parameterBlock();
+    block->frameworkFlags |= kFlagTrace;
+    ParameterBlock* const saved = gParams;
+    gParams = block;
+    traceMessage("caf&eacute; %d!!", 2);
+    showFrameworkError();
+    gParams = saved;
+    const std::vector<SeenBox> seen = responder.seen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, "caf\xE9 2!");
+    EXPECT_EQ(seen[1].text, "Sorry, a framework error occured.");
 }
 
 }  // namespace

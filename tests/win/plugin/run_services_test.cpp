@@ -61,6 +61,23 @@ TEST_F(RunServices, ArraysLiveInHostBuffersWithTheirBorders) {
     EXPECT_EQ(getArray(5, 0, 0, 0), 0);
 }
 
+TEST_F(RunServices, ArraysInBufferIdZeroGoBackToTheHostAtTheEndOfTheRun) {
+    for (const bool freedByTheEffect : {true, false}) {
+        SCOPED_TRACE(freedByTheEffect ? "freeArray" : "end of run");
+        prepareRunResources(host.record());
+        host.buffersFreed = 0;
+        host.nextBufferIdZero = true;
+        ASSERT_EQ(allocArray(3, 8, 8, 1, 1), 1);
+        ASSERT_TRUE(gRun.arrays[3].fromHost);
+        ASSERT_EQ(gRun.arrays[3].bufferId, nullptr);
+        if (freedByTheEffect)
+            EXPECT_EQ(freeArray(3), 1);
+        else
+            releaseRunResources();
+        EXPECT_EQ(host.buffersFreed, 1);
+    }
+}
+
 TEST_F(RunServices, ArraysFallBackToTheHeapAndReportWhenNoMemoryIsLeft) {
     host.failAllocations = 1;
     ASSERT_EQ(allocArray(1, 4, 1, 1, 4), 1);

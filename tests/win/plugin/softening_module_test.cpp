@@ -6,20 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "effect_process.h"
-#include "effect_run.h"
 #include "message_box_responder.h"
-#include "quiet_effect_services.h"
+#include "script_keys.h"
+#include "softened_reference.h"
 #include "test_host.h"
 
 namespace vel::test {
 namespace {
 
 namespace fx = vel::effect;
-
-ps::DescriptorKeyID controlKey(int control) {
-    return ps::fourCC('0', char('0' + control / 100), char('0' + control / 10 % 10), char('0' + control % 10));
-}
 
 // The host's image as it is now, interleaved, samples widened to int.
 std::vector<int> imageOf(const TestHost& host, int width, int height, int planes) {
@@ -34,21 +29,9 @@ std::vector<int> imageOf(const TestHost& host, int width, int height, int planes
 template <typename Sample>
 std::vector<int> referenceOf(const std::vector<int>& input, int mode, int width, int height, int planes,
                              int colours, const fx::EffectSettings& settings) {
-    std::vector<Sample> source(input.begin(), input.end());
+    const std::vector<Sample> source(input.begin(), input.end());
     std::vector<Sample> output = source;
-    std::vector<Sample> scratch(source.size() + 3);
-    fx::EffectRun run;
-    run.format = {mode, planes, colours};
-    run.tile = {width, height, planes, 0, width, 0, height};
-    run.settings = settings;
-    const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * planes * sizeof(Sample);
-    fx::ImageBuffers buffers;
-    buffers.source = {source.data(), rowBytes, planes};
-    buffers.output = {output.data(), rowBytes, planes};
-    buffers.scratch = scratch.data();
-    buffers.outputMax = sizeof(Sample) == 2 ? 32768 : 255;
-    vel::test::QuietEffectServices services;
-    EXPECT_EQ(fx::processEffect(run, buffers, services, fx::EffectPath::reference), fx::kEffectDone);
+    softenByReference(source.data(), output.data(), sizeof(Sample), mode, width, height, planes, colours, settings);
     return {output.begin(), output.end()};
 }
 
@@ -71,7 +54,11 @@ TEST_F(SofteningModule, NewBlockHoldsTheDialogsDefaults) {
     ASSERT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
     const ParameterBlock* block = host.parameterBlock();
     ASSERT_NE(block, nullptr);
-    for (const fx::ControlDefault& d : fx::kControlDefaults) {
+    // radius 20, opacity 100, Soft Focus, luminosity off, preview on
+    const struct {
+        int control, value;
+    } defaults[] = {{0, 20}, {1, 100}, {2, 6}, {3, 0}, {6, 1}};
+    for (const auto& d : defaults) {
         EXPECT_EQ(block->controls[d.control].value, d.value) << "control " << d.control;
         EXPECT_EQ(block->controls[d.control].defaultValue, d.value) << "control " << d.control;
     }
@@ -104,7 +91,7 @@ TEST(SofteningModuleFirstRun, ProvidesScratchImageAndTheRepeatAgrees) {
                  : referenceOf<std::uint8_t>(input, c.mode, 57, 43, c.planes, c.colours, settings);
 
         EXPECT_EQ(fresh.call(ps::filterSelectorParameters), ps::noErr);
-        fresh.descriptors().play({{controlKey(0), 9}}, ps::plugInDialogDontDisplay);
+        fresh.descriptors().play({{scriptKey(0), 9}}, ps::plugInDialogDontDisplay);
         ASSERT_EQ(fresh.call(ps::filterSelectorStart), ps::noErr);
         EXPECT_EQ(imageOf(fresh, 57, 43, c.planes), expected);
         EXPECT_NE(imageOf(fresh, 57, 43, c.planes), input);
@@ -126,7 +113,7 @@ TEST_F(SofteningModule, CancelEndsTheRunAsCancelledAndReleasesItsMemory) {
     host.onAbortCheck = [&] {
         if (++checks == 3) host.abortAnswer = true;
     };
-    EXPECT_EQ(run({{controlKey(0), 30}}), ps::userCanceledErr);
+    EXPECT_EQ(run({{scriptKey(0), 30}}), ps::userCanceledErr);
     EXPECT_GE(checks, 3);
     EXPECT_EQ(host.buffersAllocated, host.buffersFreed);
     EXPECT_TRUE(responder.seen().empty()) << "a cancel is not an error to report";
@@ -138,7 +125,7 @@ TEST_F(SofteningModule, UnsupportedModeIsExplainedAndLeavesTheImage) {
     host.describeImage(ps::plugInModeMultichannel, 3);
     host.resizeImage(20, 10);
     const std::vector<int> before = imageOf(host, 20, 10, 3);
-    run({{controlKey(0), 5}});
+    run({{scriptKey(0), 5}});
     EXPECT_EQ(imageOf(host, 20, 10, 3), before);
     const std::vector<SeenBox> boxes = responder.seen();
     ASSERT_EQ(boxes.size(), 1u);

@@ -10,7 +10,9 @@
 #include "entry.h"
 #include "events.h"
 #include "host_buffers.h"
+#include "image_modes.h"
 #include "message_box_responder.h"
+#include "pixel_accessors.h"
 #include "plugin_globals.h"
 #include "process_request.h"
 #include "test_host.h"
@@ -59,7 +61,7 @@ void invertTile(FilterContext& c, std::vector<Seen>& seen) {
     seen.push_back({c.xStart, c.xEnd, c.yStart, c.yEnd, c.bufferWidth, c.bufferHeight,
                     {c.scratch[0].address != nullptr, c.scratch[1].address != nullptr,
                      c.scratch[2].address != nullptr, c.scratch[3].address != nullptr}});
-    const int max = c.imageMode >= 10 ? 32768 : 255;
+    const int max = effect::isSixteenBitMode(c.imageMode) ? 32768 : 255;
     for (int y = c.yStart; y < c.yEnd; ++y)
         for (int x = c.xStart; x < c.xEnd; ++x)
             for (int z = 0; z < c.planes; ++z) {
@@ -197,6 +199,17 @@ TEST_F(TiledRun, ScratchImagesFollowTheHandlerOptions) {
     EXPECT_EQ(host.buffersFreed, 1);
 }
 
+TEST_F(TiledRun, AnAbsentScratchImageIsReportedBeforeTheFirstRequestToo) {
+    gMissingScratchReport = nullptr;  // as in a module just loaded
+    int read = -1;
+    gOnStart = [&](FilterContext& c) { read = c.readScratch[2](0, 0, 0); };
+    EXPECT_EQ(run(), ps::noErr);
+    EXPECT_EQ(read, 0);
+    const std::vector<SeenBox> boxes = responder.seen();
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "No tile buffer 3!");
+}
+
 TEST_F(TiledRun, ReadingAnAbsentScratchImageShowsItsNumberAndReadsZero) {
     int read = -1;
     gOnStart = [](FilterContext& c) { c.handlerOptions[3] = 1; };
@@ -267,8 +280,25 @@ TEST_F(TiledRun, TheMaskIsThePlane3OfTransparencyOrTheHostsSelection) {
 
 void* noHeap(std::int64_t) { return nullptr; }
 
-// Its own responders: each case presses a different button.
-TEST(TiledRunMemory, ScratchAllocationFailureAsksAbortRetryOrIgnore) {
+// Its own responders: each case presses a different button. The hooks it
+// swaps are restored in TearDown, so a failed assertion leaves them sound
+// for the rest of the program.
+class TiledRunMemory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        attachEffect(&kHandlers);
+        gHeapAllocate = noHeap;
+    }
+    void TearDown() override {
+        gHeapAllocate = savedHeap;
+        gOnStart = nullptr;
+        gOnProcess = nullptr;
+        attachEffect(nullptr);
+    }
+    const HeapAllocator savedHeap = gHeapAllocate;
+};
+
+TEST_F(TiledRunMemory, ScratchAllocationFailureAsksAbortRetryOrIgnore) {
     struct Case {
         int button;
         ps::int16 result;
@@ -280,9 +310,6 @@ TEST(TiledRunMemory, ScratchAllocationFailureAsksAbortRetryOrIgnore) {
         {IDRETRY, ps::noErr, true, true},  // the host has memory again
         {IDIGNORE, ps::noErr, true, false},
     };
-    attachEffect(&kHandlers);
-    const HeapAllocator savedHeap = gHeapAllocate;
-    gHeapAllocate = noHeap;
     gOnStart = [](FilterContext& ctx) { ctx.handlerOptions[3] = 1; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -304,10 +331,6 @@ TEST(TiledRunMemory, ScratchAllocationFailureAsksAbortRetryOrIgnore) {
         EXPECT_EQ(boxes[0].text, "Could not allocate a tile buffer (9216 bytes).");
         EXPECT_EQ(host.buffersAllocated, host.buffersFreed);
     }
-    gHeapAllocate = savedHeap;
-    gOnStart = nullptr;
-    gOnProcess = nullptr;
-    attachEffect(nullptr);
 }
 
 TEST_F(TiledRun, ANestedRequestIsTurnedAwayAndCounted) {
@@ -317,19 +340,40 @@ TEST_F(TiledRun, ANestedRequestIsTurnedAwayAndCounted) {
     EXPECT_EQ(gRequest.rejectedNested, before + 1);
 }
 
-TEST_F(TiledRun, MissingOutputDataIsReportedAndTheRequestSkipped) {
-    gOnStart = [this](FilterContext&) {
-        void* output = host.record().outData;
-        host.record().outData = nullptr;
-        processRequest();
-        host.record().outData = output;
+TEST_F(TiledRun, MissingOutputOrInputDataIsReportedCountedApartAndTheRequestSkipped) {
+    static std::uint8_t standIn[64];
+    const struct {
+        const char* what;
+        int RequestState::*count;
+        void* outData;
+    } cases[] = {
+        {"outData", &RequestState::nullOutputCalls, nullptr},
+        {"inData", &RequestState::nullInputCalls, standIn},
     };
-    const int before = gRequest.nullOutputCalls;
-    EXPECT_EQ(run(), ps::noErr);
-    const std::vector<SeenBox> boxes = responder.seen();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Unexpected NULL outData, count = " + std::to_string(before + 1));
-    EXPECT_EQ(seen.size(), 1u);  // only the run's own request
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        responder.clear();
+        gOnStart = [&](FilterContext& context) {
+            void* output = host.record().outData;
+            void* input = context.MyAdjustedInData;
+            host.record().outData = c.outData;
+            context.MyAdjustedInData = nullptr;
+            processRequest();
+            host.record().outData = output;
+            context.MyAdjustedInData = input;
+        };
+        const RequestState before = gRequest;
+        seen.clear();
+        EXPECT_EQ(run(), ps::noErr);
+        const std::vector<SeenBox> boxes = responder.seen();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, std::string("Unexpected NULL ") + c.what + ", count = " +
+                                     std::to_string(before.*c.count + 1));
+        EXPECT_EQ(gRequest.nullOutputCalls + gRequest.nullInputCalls,
+                  before.nullOutputCalls + before.nullInputCalls + 1)
+            << "one count per kind";
+        EXPECT_EQ(seen.size(), 1u);  // only the run's own request
+    }
 }
 
 TEST_F(TiledRun, WithoutAdvanceStateTheHostWalksRowsAndPixelsStayAsTheyAre) {
