@@ -2,9 +2,11 @@
 #include "entry.h"
 
 #include "error_boxes.h"
+#include "events.h"
 #include "fault_guard.h"
 #include "plugin_globals.h"
 #include "plugin_handle.h"
+#include "process_request.h"
 #include "resource_ids.h"
 #include "run_resources.h"
 #include "selectors.h"
@@ -79,7 +81,11 @@ void entryBody(void* argument) {
 // What an interrupted call leaves behind: the run's arrays, buffers and GDI
 // objects, and a live-globals pointer into a frame that is gone.
 void abandonCall() {
-    if (gLive) releaseRunResources();
+    if (gLive) {
+        abandonEvents();
+        abandonRequest();
+        releaseRunResources();
+    }
     gLive = nullptr;
 }
 

@@ -21,6 +21,7 @@ struct GuardState {
     GuardedCall call;
     void* argument;
     UnwindNotice unwound;
+    TakesCode takes;
     std::uint32_t code;
     bool recovering;
     std::exception_ptr thrown;
@@ -58,7 +59,8 @@ EXCEPTION_DISPOSITION decide(GuardState& state, const EXCEPTION_RECORD& record, 
         if (!state.recovering && state.unwound) state.unwound(state.argument);
         return ExceptionContinueSearch;
     }
-    if (state.recovering || !isFault(record.ExceptionCode)) return ExceptionContinueSearch;
+    const bool taken = state.takes ? state.takes(record.ExceptionCode) : isFault(record.ExceptionCode);
+    if (state.recovering || !taken) return ExceptionContinueSearch;
     state.recovering = true;
     state.code = record.ExceptionCode;
     recover();
@@ -106,8 +108,8 @@ extern "C" EXCEPTION_DISPOSITION __cdecl velGuardHandler(EXCEPTION_RECORD* recor
 }  // namespace
 
 __attribute__((noinline)) std::uint32_t runGuarded(GuardedCall call, void* argument,
-                                                   UnwindNotice unwound) {
-    GuardState state{call, argument, unwound, 0, false, nullptr, {}};
+                                                   UnwindNotice unwound, TakesCode takes) {
+    GuardState state{call, argument, unwound, takes, 0, false, nullptr, {}};
     Registration registration{chainHead(), reinterpret_cast<void*>(velGuardHandler), &state};
     setChainHead(&registration);
     if (__builtin_setjmp(state.jump) == 0) runCall(&state);
@@ -297,8 +299,8 @@ void enterAndRun(GuardState* state, void* frame) {
 
 }  // namespace
 
-std::uint32_t runGuarded(GuardedCall call, void* argument, UnwindNotice unwound) {
-    GuardState state{call, argument, unwound, 0, false, nullptr, nullptr, nullptr, false};
+std::uint32_t runGuarded(GuardedCall call, void* argument, UnwindNotice unwound, TakesCode takes) {
+    GuardState state{call, argument, unwound, takes, 0, false, nullptr, nullptr, nullptr, false};
     state.code = velGuardedCall(enterAndRun, &state);
     if (state.entered) leaveGuard(state);
     return finish(state);

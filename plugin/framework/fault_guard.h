@@ -21,9 +21,14 @@ using GuardedCall = void (*)(void* argument);
 // the module fit for its next call.
 using UnwindNotice = void (*)(void* argument);
 
+// Which exception codes a guard takes; null: the system's error-severity
+// codes (0xC...), which is what the module's guards take.
+using TakesCode = bool (*)(std::uint32_t code);
+
 // Runs call(argument). Returns 0 when it finished, else the exception code of
 // the fault that ended it. Guards nest; the innermost one catches. A C++
 // exception thrown by the call leaves the guard and is thrown on from here.
-std::uint32_t runGuarded(GuardedCall call, void* argument, UnwindNotice unwound = nullptr);
+std::uint32_t runGuarded(GuardedCall call, void* argument, UnwindNotice unwound = nullptr,
+                         TakesCode takes = nullptr);
 
 }  // namespace vel
