@@ -28,7 +28,7 @@ int onStart(FilterContext& context) {
     return 1;
 }
 
-const EffectHandlers kHandlers = {nullptr, nullptr, onStart, nullptr, nullptr, nullptr};
+const EffectHandlers kHandlers = {nullptr, nullptr, onStart, nullptr, nullptr, nullptr, nullptr};
 
 void entry(ps::int16 selector, void* record, std::intptr_t* data, ps::int16* result) {
     runEntry(selector, record, data, result);
