@@ -3,31 +3,25 @@
 #include "ps_filter_host.h"
 
 #include <windows.h>
-#include <psapi.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "process_memory.h"
+
 namespace {
 
 using pshost::Bitmap32;
 using pshost::TPSFilterHost;
+using vel::test::committedBytes;
 
-std::size_t committedBytes() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PagefileUsage;
-}
-
-Bitmap32 gradient(int width, int height) {
+// Any picture with some variety; the module softens it.
+Bitmap32 picture(int width, int height) {
     Bitmap32 b;
     b.SetSize(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            *b.PixelPtr(x, y) = 0xFF000000u | std::uint32_t((x * 5 + y) & 0xFF) << 16 |
-                                std::uint32_t((x + 2 * y) & 0xFF) << 8 | std::uint32_t((x ^ y) & 0xFF);
+    std::uint32_t* pixels = b.PixelPtr(0, 0);
+    for (int i = 0; i < width * height; ++i) pixels[i] = 0xFF000000u | (std::uint32_t(i) * 2654435761u >> 8);
     return b;
 }
 
@@ -41,7 +35,7 @@ TEST(EditorRepeatedRuns, MemoryStaysFlat) {
     host.core().scriptValues = pshost::ScriptValues{};
     host.core().playInfo = ps::plugInDialogDontDisplay;
 
-    const Bitmap32 original = gradient(48, 40);
+    const Bitmap32 original = picture(48, 40);
     Bitmap32 bitmap;
     constexpr int kRuns = 100;
     std::size_t settled = 0;

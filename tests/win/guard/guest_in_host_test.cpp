@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <psapi.h>
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +13,7 @@
 
 #include "fault_guard.h"
 #include "message_box_responder.h"
+#include "process_memory.h"
 #include "test_host.h"
 
 namespace vel::test {
@@ -50,14 +50,6 @@ void hostHandlesItsOwnExceptions() {
         caught = true;
     }
     EXPECT_TRUE(caught);
-}
-
-// The process's committed private memory (Wine reports no PrivateUsage).
-std::size_t committedBytes() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PagefileUsage;
 }
 
 // A host that already ran Parameters and plays no dialog: Start runs at once.
