@@ -37,6 +37,14 @@ void dispatchSelector(ps::int16 selector) {
     }
 }
 
+// The effect's buffers, the request's scratch images and the run's
+// resources of a run that did not get to its own cleanup.
+void releaseInterruptedRun() {
+    abandonEvents();
+    abandonRequest();
+    releaseRunResources();
+}
+
 void entryBody(void* argument) {
     EntryCall& call = *static_cast<EntryCall*>(argument);
     auto* stored = static_cast<PluginGlobals*>(pluginHandleData(reinterpret_cast<void*>(*call.data)));
@@ -65,6 +73,7 @@ void entryBody(void* argument) {
         dispatchSelector(call.selector);
     } catch (...) {
         // No C++ exception may reach the host.
+        releaseInterruptedRun();
         showFrameworkError();
         live.result = 1;
     }
@@ -79,13 +88,9 @@ void entryBody(void* argument) {
 }
 
 // What an interrupted call leaves behind: the run's arrays, buffers and GDI
-// objects, and a live-globals pointer into a frame that is gone.
+// objects, and a live-globals pointer that must not outlive the call.
 void abandonCall() {
-    if (gLive) {
-        abandonEvents();
-        abandonRequest();
-        releaseRunResources();
-    }
+    if (gLive) releaseInterruptedRun();
     gLive = nullptr;
 }
 
