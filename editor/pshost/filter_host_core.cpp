@@ -335,7 +335,11 @@ bool FilterHostCore::runSelectors() {
     }
     {
         Stopwatch stopwatch(bufferTime_);
+        const ps::Rect16 written = exchange_.pendingRect();
         exchange_.writeBackPending(run_->target, run_->backup, record_.autoMask ? run_->mask : nullptr);
+        // The last tile reaches the picture only here; a one-tile filter
+        // would otherwise show nothing of its output during the run.
+        if (displayOutput && !isEmpty(written) && events.onOutputWritten) events.onOutputWritten(written);
     }
     progress(1, 1);
     if (!check(callSelector(ps::filterSelectorFinish, &record_))) {

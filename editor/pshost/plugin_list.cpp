@@ -22,7 +22,12 @@ const pe::Resource* findResource(const pe::ResourceDirectory& dir, const pe::Res
 std::vector<TPSPluginInfo> readModuleEntries(std::span<const std::uint8_t> image, const std::string& fileName) {
     std::vector<TPSPluginInfo> entries;
     const pe::ResourceDirectory dir = pe::readResources(image);
+    std::vector<pe::ResourceKey> seen;
     for (const pe::Resource& pipl : pe::resourcesOfType(dir, typeKey("PIPL"))) {
+        // A module may carry one property list in several languages: it is
+        // still one filter, described by its first copy.
+        if (std::find(seen.begin(), seen.end(), pipl.name) != seen.end()) continue;
+        seen.push_back(pipl.name);
         TPSPluginInfo info;
         info.FileName = fileName;
         readPropertyList(pipl.data, info);

@@ -115,11 +115,11 @@ INT_PTR CALLBACK aboutProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        EndDialog(box, 0);
+        EndDialog(box, IDOK);
         return TRUE;
     case WM_COMMAND: {
         const int id = short(LOWORD(wParam));
-        if (id == IDOK || id == IDCANCEL || id == VEL_ABOUT_TEXT_ID || id == -1) EndDialog(box, 0);
+        if (id == IDOK || id == IDCANCEL || id == VEL_ABOUT_TEXT_ID || id == -1) EndDialog(box, IDOK);
         return TRUE;
     }
     case WM_DESTROY:
@@ -136,9 +136,11 @@ const char* aboutVersionText() {
     return sizeof(void*) == 8 ? "\n\n\n\nVersion 2.11 (64-bit)" : "\n\n\n\nVersion 2.11 (32-bit)";
 }
 
-void showAbout(std::int16_t fromDialog) {
+bool showAbout(std::int16_t fromDialog) {
     HWND parent = fromDialog ? static_cast<HWND>(gContext.dialogWindow) : hostWindow();
-    DialogBoxParamA(moduleInstance(), "ABOUT", parent, aboutProc, 0);
+    // The box always ends with IDOK: 0 (a parent that is no window) and -1
+    // (anything else) mean it never opened.
+    return DialogBoxParamA(moduleInstance(), "ABOUT", parent, aboutProc, 0) == IDOK;
 }
 
 }  // namespace vel

@@ -43,6 +43,10 @@ void deliverGuarded(void* argument) {
 
 void attachEffect(const EffectHandlers* handlers) { gHandlers = handlers; }
 
+void abandonEvents() {
+    if (gHandlers && gHandlers->releaseAfterFault) gHandlers->releaseAfterFault();
+}
+
 void applyInitialControls(ParameterBlock& block) {
     if (gHandlers && gHandlers->initialControls) gHandlers->initialControls(block);
 }
@@ -51,6 +55,7 @@ int dispatchEvent(int event, FilterContext& context) {
     EventCall call{event, &context, 0};
     const std::uint32_t code = runGuarded(deliverGuarded, &call);
     if (code == 0) return call.answer;
+    abandonEvents();
     if (!describeException(code)) {
         // Not ours to explain: let the entry point's guard report it.
         RaiseException(code, EXCEPTION_NONCONTINUABLE, 0, nullptr);

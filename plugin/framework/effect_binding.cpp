@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -15,6 +16,83 @@
 #include "plugin_globals.h"
 #include "process_request.h"
 #include "run_services.h"
+
+// The effect's own buffers (the fast blur's lines and plane) are taken with
+// new[] (nothrow) and given back by destructors, which a fault that the
+// event dispatcher catches skips. While EventProcess runs, such blocks are
+// noted here, and releaseAfterFault frees whatever is still noted. Every
+// form goes to malloc and free, as the library's own forms do, so blocks
+// from either side may meet.
+namespace {
+
+constexpr int kNotedBlocks = 64;
+
+struct NotedBlocks {
+    SRWLOCK lock = SRWLOCK_INIT;
+    bool noting = false;
+    int count = 0;
+    void* blocks[kNotedBlocks] = {};
+};
+NotedBlocks gNoted;
+
+void note(void* block) {
+    if (!block || !gNoted.noting) return;
+    AcquireSRWLockExclusive(&gNoted.lock);
+    if (gNoted.noting && gNoted.count < kNotedBlocks) gNoted.blocks[gNoted.count++] = block;
+    ReleaseSRWLockExclusive(&gNoted.lock);
+}
+
+void forget(void* block) {
+    if (!block || gNoted.count == 0) return;
+    AcquireSRWLockExclusive(&gNoted.lock);
+    for (int i = 0; i < gNoted.count; ++i) {
+        if (gNoted.blocks[i] != block) continue;
+        gNoted.blocks[i] = gNoted.blocks[--gNoted.count];
+        break;
+    }
+    ReleaseSRWLockExclusive(&gNoted.lock);
+}
+
+void startNoting() {
+    AcquireSRWLockExclusive(&gNoted.lock);
+    gNoted.noting = true;
+    gNoted.count = 0;
+    ReleaseSRWLockExclusive(&gNoted.lock);
+}
+
+// Normal end: the blocks' owners freed them or still hold them.
+void stopNoting() {
+    AcquireSRWLockExclusive(&gNoted.lock);
+    gNoted.noting = false;
+    gNoted.count = 0;
+    ReleaseSRWLockExclusive(&gNoted.lock);
+}
+
+void releaseNotedBlocks() {
+    AcquireSRWLockExclusive(&gNoted.lock);
+    for (int i = 0; i < gNoted.count; ++i) std::free(gNoted.blocks[i]);
+    gNoted.noting = false;
+    gNoted.count = 0;
+    ReleaseSRWLockExclusive(&gNoted.lock);
+}
+
+}  // namespace
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    void* block = std::malloc(size ? size : 1);
+    note(block);
+    return block;
+}
+
+void operator delete[](void* block) noexcept {
+    forget(block);
+    std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept {
+    forget(block);
+    std::free(block);
+}
 
 namespace vel {
 
@@ -89,11 +167,16 @@ int onProcess(FilterContext& c) {
         const fx::EffectRun run = describeRun(c);
         fx::ImageBuffers buffers = describeBuffers(c);
         FrameworkServices services(c);
-        return fx::processEffect(run, buffers, services, fx::EffectPath::fast);
+        startNoting();
+        const int answer = fx::processEffect(run, buffers, services, fx::EffectPath::fast);
+        stopNoting();
+        return answer;
     } catch (const std::bad_alloc&) {
+        stopNoting();
         errorBox("Not enough memory to soften the image.");
         setResult(kErrorAlreadyShown);
     } catch (...) {
+        stopNoting();
         // Nothing the effect throws on purpose; still no exception may reach the host.
         errorBox("The image could not be softened.");
         setResult(kErrorAlreadyShown);
@@ -106,7 +189,8 @@ int onFinish(FilterContext&) {
     return 0;
 }
 
-const EffectHandlers kHandlers{onInit, onControl, onStart, onProcess, onFinish, applyEffectControlDefaults};
+const EffectHandlers kHandlers{onInit,   onControl, onStart, onProcess, onFinish, applyEffectControlDefaults,
+                               releaseNotedBlocks};
 
 }  // namespace
 

@@ -2,10 +2,13 @@
 #include "entry.h"
 
 #include "error_boxes.h"
+#include "events.h"
 #include "fault_guard.h"
 #include "plugin_globals.h"
 #include "plugin_handle.h"
+#include "process_request.h"
 #include "resource_ids.h"
+#include "run_resources.h"
 #include "selectors.h"
 
 namespace vel {
@@ -17,6 +20,9 @@ struct EntryCall {
     void* record;
     std::intptr_t* data;
     ps::int16* result;
+    // Outlives a fault in the call, so the run's cleanup still finds the
+    // host's record (and its buffer suite) through it.
+    PluginGlobals live;
 };
 
 void dispatchSelector(ps::int16 selector) {
@@ -31,8 +37,16 @@ void dispatchSelector(ps::int16 selector) {
     }
 }
 
+// The effect's buffers, the request's scratch images and the run's
+// resources of a run that did not get to its own cleanup.
+void releaseInterruptedRun() {
+    abandonEvents();
+    abandonRequest();
+    releaseRunResources();
+}
+
 void entryBody(void* argument) {
-    const EntryCall& call = *static_cast<EntryCall*>(argument);
+    EntryCall& call = *static_cast<EntryCall*>(argument);
     auto* stored = static_cast<PluginGlobals*>(pluginHandleData(reinterpret_cast<void*>(*call.data)));
     if (!stored) {
         PluginHandleMaster* handle = createPluginHandle(sizeof(PluginGlobals));
@@ -44,7 +58,8 @@ void entryBody(void* argument) {
         stored = static_cast<PluginGlobals*>(handle->data);
     }
 
-    PluginGlobals live = *stored;
+    PluginGlobals& live = call.live;
+    live = *stored;
     gLive = &live;
     live.gStuff = static_cast<ps::FilterRecord*>(call.record);
     live.result = ps::noErr;
@@ -58,6 +73,7 @@ void entryBody(void* argument) {
         dispatchSelector(call.selector);
     } catch (...) {
         // No C++ exception may reach the host.
+        releaseInterruptedRun();
         showFrameworkError();
         live.result = 1;
     }
@@ -71,13 +87,24 @@ void entryBody(void* argument) {
     gLive = nullptr;
 }
 
+// What an interrupted call leaves behind: the run's arrays, buffers and GDI
+// objects, and a live-globals pointer that must not outlive the call.
+void abandonCall() {
+    if (gLive) releaseInterruptedRun();
+    gLive = nullptr;
+}
+
+// An exception raised in a host callback is on its way to the host's own
+// handler outside this call.
+void entryUnwound(void*) { abandonCall(); }
+
 }  // namespace
 
 void runEntry(ps::int16 selector, void* record, std::intptr_t* data, ps::int16* result) {
     if (!data || !result) return;
-    EntryCall call{selector, record, data, result};
-    if (runGuarded(entryBody, &call) != 0) {
-        gLive = nullptr;
+    EntryCall call{selector, record, data, result, {}};
+    if (runGuarded(entryBody, &call, entryUnwound) != 0) {
+        abandonCall();
         showFrameworkError();
         // The box already told the user; a host that pre-set 0 must not take
         // the crashed call for a success.

@@ -24,6 +24,9 @@ struct EffectHandlers {
     int (*onProcess)(FilterContext& context);
     int (*onFinish)(FilterContext& context);
     void (*initialControls)(ParameterBlock& block);
+    // After a fault ended a handler midway: gives back what the handler had
+    // taken and its own cleanup never reached. Null: nothing to give back.
+    void (*releaseAfterFault)();
 };
 
 // The handlers dispatchEvent calls from now on; null detaches them.
@@ -33,6 +36,10 @@ void attachEffect(const EffectHandlers* handlers);
 // handles ends the event with -128 (and, outside the preview, makes the run's
 // result -128); any other fault goes on to the entry point's guard.
 int dispatchEvent(int event, FilterContext& context);
+
+// A call ended by a fault or a host's exception: the effect gives back what
+// its interrupted handler held.
+void abandonEvents();
 
 // Lets the attached effect set up the controls of a newly made block.
 void applyInitialControls(ParameterBlock& block);

@@ -1,6 +1,7 @@
 // The module's own two-level movable memory: a small master record that
 // points at a zero-filled data block and carries a tag that marks it as ours.
-// The host keeps these between calls and frees them; we never do.
+// The host keeps these between calls and frees them; we never do. Blocks of
+// earlier versions (data in an allocation of its own) are read the same way.
 #pragma once
 
 #include <cstddef>

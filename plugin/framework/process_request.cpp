@@ -151,6 +151,11 @@ void* provideFirstScratchImage(FilterContext& context) {
     return context.scratch[0].address;
 }
 
+void abandonRequest() {
+    releaseScratchImages(gContext);
+    gRequest.nesting = 0;
+}
+
 void processRequest() {
     if (!gLive || gLive->result != ps::noErr) return;
     if (gRequest.nesting > 0) {

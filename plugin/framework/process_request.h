@@ -34,6 +34,10 @@ void armScratchReports();
 // chose to go on without it.
 void* provideFirstScratchImage(FilterContext& context);
 
+// Gives back what a request cut short by a fault or by a host's exception
+// still holds (its scratch images), so that the next request starts afresh.
+void abandonRequest();
+
 // Processes the rectangle the host has just delivered. Does nothing once
 // the run's result is non-zero or while another request is running.
 void processRequest();

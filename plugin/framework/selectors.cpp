@@ -54,7 +54,10 @@ void ensureParameterBlock() {
     gParams = static_cast<ParameterBlock*>(data);
 }
 
-void DoAbout() { showAbout(0); }
+// A box that could not open is no success: the host hears of it.
+void DoAbout() {
+    if (!showAbout(0)) setResult(ps::paramErr);
+}
 
 void DoParameters() {
     ensureParameterBlock();
@@ -144,12 +147,13 @@ void DoStart() {
             DoInitialRect();
         }
     }
-    if (resultSet()) {
-        releaseRunResources();
-        return;
-    }
+    // A run that was cancelled or failed is tidied up as any other; what
+    // ended it stays the result the host sees.
+    const ps::int16 runResult = gLive->result;
     dispatchEvent(EventFinish, gContext);
     savePersistentData(gContext, *gParams);
+    if (runResult != ps::noErr) setResult(runResult);
+    if (resultSet()) releaseRunResources();
 }
 
 void DoContinue() {

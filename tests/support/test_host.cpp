@@ -16,15 +16,13 @@ TestHost* gHost = nullptr;
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-// Our plug-in handles are the module's movable memory; the host frees them.
+// Our plug-in handles are the module's movable memory; the host frees them
+// as a handle, with one free of the master's memory.
 void freePluginHandle(void* master) {
     if (!master) return;
-    auto* record = static_cast<PluginHandleMaster*>(master);
-    for (void* block : {record->data, master}) {
-        if (HGLOBAL memory = GlobalHandle(block)) {
-            GlobalUnlock(memory);
-            GlobalFree(memory);
-        }
+    if (HGLOBAL memory = GlobalHandle(master)) {
+        GlobalUnlock(memory);
+        GlobalFree(memory);
     }
 }
 
@@ -205,7 +203,7 @@ ps::OSErr TestHost::advanceStateProc() {
                               r.maskPadding, r.inputRate});
     host.storeOutput();
     host.deliver();
-    return ps::noErr;
+    return host.advanceStateAnswer;
 }
 
 namespace {

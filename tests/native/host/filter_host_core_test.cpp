@@ -315,6 +315,35 @@ TEST_F(HostFixture, RunSequences) {
     }
 }
 
+// With output display on, every rectangle of output that reaches the picture
+// is reported, the last one (written back after the loop) included.
+TEST_F(HostFixture, EveryWrittenRectangleIsReportedForDisplay) {
+    struct Case {
+        const char* name;
+        ps::PluginMainProc plugin;
+        std::vector<std::pair<int, int>> rows;  // top and bottom of each report, full width
+    };
+    const Case cases[] = {
+        {"one tile, written back at the end", InvertInStart, {{0, 37}}},
+        {"bands", InvertInBands, {{0, 16}, {16, 32}, {32, 37}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPluginReset();
+        bitmap = original;
+        use(c.plugin);
+        host.displayOutput = true;
+        std::vector<std::pair<int, int>> rows;
+        host.events.onOutputWritten = [&](const ps::Rect16& r) {
+            EXPECT_EQ(r.left, 0);
+            EXPECT_EQ(r.right, 40);
+            rows.emplace_back(r.top, r.bottom);
+        };
+        EXPECT_TRUE(host.execute(run));
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 TEST_F(HostFixture, FailingEventHandlerStopsTheRunAndRestores) {
     use(InvertInBands);
     host.events.onProgress = [](ps::int32 done, ps::int32) {

@@ -134,6 +134,11 @@ std::vector<ModuleCase> moduleCases() {
                      moduleWith({{key("PIPL"), key(16000), 0x409, pipl(filterProperties("One", "Cat"))},
                                  {key("PIPL"), key(16001), 0x409, pipl(filterProperties("Two", "Cat"))}}),
                      {entry("One", "Cat", "ENTRYPOINT", 0, 0xF), entry("Two", "Cat", "ENTRYPOINT", 0, 0xF)}});
+    cases.push_back({"language copies of one property list give one entry, the first copy's",
+                     moduleWith({{key("PIPL"), key(16000), 0x407, pipl(filterProperties("Eins", "Kat"))},
+                                 {key("PIPL"), key(16000), 0x409, pipl(filterProperties("One", "Cat"))},
+                                 {key("PIPL"), key(16001), 0x409, pipl(filterProperties("Two", "Cat"))}}),
+                     {entry("Eins", "Kat", "ENTRYPOINT", 0, 0xF), entry("Two", "Cat", "ENTRYPOINT", 0, 0xF)}});
     cases.push_back({"kind 8BIF is index 4", moduleWith({{key("PIPL"), key(1), 0x409, pipl({{"kind", fourcc("FIB8")}})}}),
                      {entry("", "", "", 4, 0x1)}});
     cases.push_back({"unknown kind is -1", moduleWith({{key("PIPL"), key(1), 0x409, pipl({{"kind", fourcc("XXXX")}})}}),

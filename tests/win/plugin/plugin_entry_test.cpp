@@ -222,6 +222,16 @@ TEST_F(PluginEntry, AboutBoxShowsTheVersionAndClosesOnAClick) {
                                         : "\n\n\n\nVersion 2.11 (32-bit)");
 }
 
+// A parent that is no window keeps the box from opening; the host must not
+// take that for a box shown and closed.
+TEST_F(PluginEntry, AboutBoxThatCannotOpenIsNoSuccess) {
+    HWND gone = CreateWindowExA(0, "STATIC", "gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(gone, nullptr);
+    DestroyWindow(gone);
+    EXPECT_NE(host.callAbout(gone), ps::noErr);
+}
+
 // The box opens centred over the host's window and stays on the screen.
 TEST_F(PluginEntry, AboutBoxIsCentredOverTheHostWindowAndKeptOnScreen) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);

@@ -26,13 +26,19 @@ namespace vel::test {
 namespace {
 
 std::function<void(FilterContext&)> gOnStart;
+int gFinishEvents = 0;
 
 int onStart(FilterContext& context) {
     if (gOnStart) gOnStart(context);
     return 1;
 }
 
-const EffectHandlers kHandlers = {nullptr, nullptr, onStart, nullptr, nullptr, nullptr};
+int onFinish(FilterContext&) {
+    ++gFinishEvents;
+    return 0;
+}
+
+const EffectHandlers kHandlers = {nullptr, nullptr, onStart, nullptr, onFinish, nullptr, nullptr};
 
 void entry(ps::int16 selector, void* record, std::intptr_t* data, ps::int16* result) {
     runEntry(selector, record, data, result);
@@ -51,6 +57,7 @@ protected:
     void SetUp() override { attachEffect(&kHandlers); }
     void TearDown() override {
         gOnStart = nullptr;
+        gFinishEvents = 0;
         attachEffect(nullptr);
     }
     // A host that already ran Parameters: the next Start asks for the dialog.
@@ -158,6 +165,35 @@ TEST_F(Framework, PersistentDataIsKeptAfterTheRun) {
     EXPECT_EQ(host.parameterBlock()->persistentData[100], 0x5A);
 }
 
+// A run that ends early is tidied up like any other: EventFinish comes, the
+// effect's persistent data is kept, and the host hears what ended the run.
+TEST_F(Framework, ACancelledOrFailedRunStillEndsWithEventFinish) {
+    struct Case {
+        const char* name;
+        std::function<void(TestHost&)> arrange;
+        ps::int16 result;
+    };
+    const Case cases[] = {
+        {"cancelled by the host", [](TestHost& h) { h.cancelFromRequest = 1; }, ps::userCanceledErr},
+        {"advanceState failed", [](TestHost& h) { h.advanceStateAnswer = ps::memFullErr; },
+         ps::memFullErr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHost failing{entry};
+        gFinishEvents = 0;
+        gOnStart = [](FilterContext& context) { context.persistentData[100] = 0x5A; };
+        ASSERT_EQ(failing.call(ps::filterSelectorParameters), ps::noErr);
+        failing.descriptors().play({}, ps::plugInDialogDontDisplay);
+        c.arrange(failing);
+        EXPECT_EQ(failing.call(ps::filterSelectorStart), c.result);
+        EXPECT_EQ(gFinishEvents, 1);
+        EXPECT_EQ(failing.parameterBlock()->persistentData[100], 0x5A);
+        EXPECT_EQ(failing.buffersAllocated, failing.buffersFreed);
+    }
+    EXPECT_TRUE(responder.seen().empty());
+}
+
 TEST_F(Framework, FinishReleasesWhatTheRunHeld) {
     EXPECT_EQ(start(), ps::noErr);
     ps::BufferProcs& buffers = *host.record().bufferProcs;
@@ -188,8 +224,15 @@ TEST_F(Framework, GlobalsAndBlockAreTaggedMovableMemory) {
         ASSERT_NE(master, nullptr);
         EXPECT_EQ(master->tag, 0x464F544Fu);
         EXPECT_EQ(std::memcmp(&master->tag, "OTOF", 4), 0);
-        EXPECT_NE(GlobalHandle(master), nullptr);
-        EXPECT_NE(GlobalHandle(master->data), nullptr);
+        // One allocation holds both, so that a host's one free frees all.
+        HGLOBAL memory = GlobalHandle(master);
+        ASSERT_NE(memory, nullptr);
+        const auto* start = reinterpret_cast<const char*>(master);
+        const auto* data = static_cast<const char*>(master->data);
+        EXPECT_GE(data, start + sizeof(PluginHandleMaster));
+        EXPECT_LE(data + (handle == reinterpret_cast<void*>(host.data()) ? sizeof(PluginGlobals)
+                                                                           : sizeof(ParameterBlock)),
+                  start + GlobalSize(memory));
     }
     // A parameters handle the module did not make is not read as settings.
     PluginHandleMaster foreign{nullptr, 0x12345678};
@@ -200,12 +243,9 @@ TEST_F(Framework, GlobalsAndBlockAreTaggedMovableMemory) {
     EXPECT_EQ(host.parameterBlock()->frameworkFlags, 0x840724u);
     std::swap(ours, host.record().parameters);
     // The host frees what it was given; this test frees the extra block.
-    auto* extra = reinterpret_cast<PluginHandleMaster*>(ours);
-    for (void* block : {extra->data, static_cast<void*>(extra)}) {
-        HGLOBAL memory = GlobalHandle(block);
-        GlobalUnlock(memory);
-        GlobalFree(memory);
-    }
+    HGLOBAL extra = GlobalHandle(ours);
+    GlobalUnlock(extra);
+    GlobalFree(extra);
 }
 
 TEST_F(Framework, TraceBoxesFollowTheFlags) {

@@ -33,7 +33,7 @@ int onProcess(FilterContext& context) {
     return 0;
 }
 
-const EffectHandlers kHandlers = {nullptr, nullptr, onStart, onProcess, nullptr, nullptr};
+const EffectHandlers kHandlers = {nullptr, nullptr, onStart, onProcess, nullptr, nullptr, nullptr};
 
 void entry(ps::int16 selector, void* record, std::intptr_t* data, ps::int16* result) {
     runEntry(selector, record, data, result);
