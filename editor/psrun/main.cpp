@@ -137,6 +137,19 @@ int run(const psrun::Options& options) {
     return 0;
 }
 
+// --threads N: the process keeps the first N of its processors. Filter
+// modules that size their work by the affinity mask then use that many.
+void limitProcessors(int threads) {
+    DWORD_PTR process = 0, system = 0;
+    if (threads <= 0 || !GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return;
+    DWORD_PTR kept = 0;
+    for (DWORD_PTR rest = process; rest != 0 && threads > 0; rest &= rest - 1, --threads)
+        kept |= rest & (~rest + 1);  // the lowest processor still in rest
+    if (kept != process && !SetProcessAffinityMask(GetCurrentProcess(), kept))
+        std::fprintf(stderr, "psrun: note: cannot limit the processors (error %lu); using all\n",
+                     static_cast<unsigned long>(GetLastError()));
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -152,6 +165,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs(psrun::usageText(), stdout);
         return 0;
     }
+    limitProcessors(options.threads);
     try {
         psrun::ComApartment com;
         return run(options);

@@ -19,6 +19,7 @@ struct Options {
     bool about = false;
     bool help = false;
     bool timings = false;
+    int threads = 0;  // --threads N: at most N processors; 0 for all
     std::string input;
     std::string output;
 };
