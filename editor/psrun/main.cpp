@@ -59,14 +59,25 @@ pshost::TPSPluginInfo findFilterEntry(const std::string& path) {
     throw Failure("plug-in " + path + " describes no filter");
 }
 
-void printTimings(double decode, double host, double run, double encode) {
+// Processor seconds the process has used, all its threads together: on a
+// shared machine the filter's cost, where wall time also counts the waits.
+double processorSeconds() {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+    auto seconds = [](const FILETIME& t) {
+        return ((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+void printTimings(double decode, double host, double run, double runProcessor, double encode) {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
     std::fprintf(stderr,
-                 "psrun: timings decode %.3f s, host buffer work %.3f s, filter %.3f s, encode %.3f s; "
-                 "peak memory %.1f MiB\n",
-                 decode, host, run - host, encode, counters.PeakPagefileUsage / 1048576.0);
+                 "psrun: timings decode %.3f s, host buffer work %.3f s, filter %.3f s (processor %.3f s "
+                 "with the host's work), encode %.3f s; peak memory %.1f MiB\n",
+                 decode, host, run - host, runProcessor, encode, counters.PeakPagefileUsage / 1048576.0);
 }
 
 int run(const psrun::Options& options) {
@@ -121,19 +132,21 @@ int run(const psrun::Options& options) {
     };
 
     start = Clock::now();
+    const double processorAtStart = processorSeconds();
     bool completed = false;
     {
         pshost::FloatingPointGuard floatingPoint;
         completed = host.execute(target);
     }
     const double runSeconds = secondsSince(start);
+    const double runProcessorSeconds = processorSeconds() - processorAtStart;
     if (!completed) throw Failure("the plug-in cancelled the run; " + options.output + " was not written");
 
     start = Clock::now();
     std::fprintf(stderr, "psrun: writing %s\n", options.output.c_str());
     psrun::writeImageFile(options.output, image, gray, options.alpha);
     const double encodeSeconds = secondsSince(start);
-    if (options.timings) printTimings(decodeSeconds, host.hostBufferSeconds(), runSeconds, encodeSeconds);
+    if (options.timings) printTimings(decodeSeconds, host.hostBufferSeconds(), runSeconds, runProcessorSeconds, encodeSeconds);
     return 0;
 }
 

@@ -7,7 +7,8 @@
 namespace vel::effect {
 
 WorkerPool::WorkerPool(int threads) {
-    for (int i = 1; i < threads; ++i) {
+    if (threads < 2) return;
+    for (int i = 0; i < threads; ++i) {
         try {
             workers_.emplace_back([this, i] { workerLoop(i); });
         } catch (const std::system_error&) {
@@ -62,6 +63,45 @@ void WorkerPool::workerLoop(int worker) {
     }
 }
 
+void WorkerPool::runAlone(const Work& work, const Check& check) {
+    using Clock = std::chrono::steady_clock;
+    auto lastCheck = Clock::now();
+    bool checked = false;
+    try {
+        for (int band = 0; band < bands_ && !stop_.load(std::memory_order_relaxed); ++band) {
+            work(band, 0);
+            finished_[static_cast<std::size_t>(band)] = 1;
+            const auto now = Clock::now();
+            if (!checked || now - lastCheck >= std::chrono::milliseconds(kCheckIntervalMs)) {
+                checked = true;
+                lastCheck = now;
+                if (!check()) stop_.store(true);
+            }
+        }
+    } catch (...) {
+        fail(std::current_exception());
+    }
+}
+
+void WorkerPool::checkWhileWorkersRun(const Check& check) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!idle_.wait_for(lock, std::chrono::milliseconds(kCheckIntervalMs),
+                           [&] { return busy_ == 0; })) {
+        lock.unlock();
+        bool goOn = true;
+        try {
+            goOn = check();
+        } catch (...) {
+            lock.lock();
+            if (!error_) error_ = std::current_exception();
+            stop_.store(true);
+            continue;
+        }
+        lock.lock();
+        if (!goOn) stop_.store(true);
+    }
+}
+
 bool WorkerPool::run(int bands, const Work& work, const Check& check) {
     finished_.assign(static_cast<std::size_t>(bands > 0 ? bands : 0), 0);
     if (bands <= 0) return true;
@@ -75,32 +115,15 @@ bool WorkerPool::run(int bands, const Work& work, const Check& check) {
         busy_ = static_cast<int>(workers_.size());
         ++generation_;
     }
-    wake_.notify_all();
-
-    using Clock = std::chrono::steady_clock;
-    const auto interval = std::chrono::milliseconds(kCheckIntervalMs);
-    auto lastCheck = Clock::now();
-    bool checked = false;
-    try {
-        while (!stop_.load(std::memory_order_relaxed)) {
-            const int band = next_.fetch_add(1);
-            if (band >= bands_) break;
-            work(band, 0);
-            finished_[static_cast<std::size_t>(band)] = 1;
-            const auto now = Clock::now();
-            if (!checked || now - lastCheck >= interval) {
-                checked = true;
-                lastCheck = now;
-                if (!check()) stop_.store(true);
-            }
-        }
-    } catch (...) {
-        fail(std::current_exception());
+    if (workers_.empty()) {
+        runAlone(work, check);
+    } else {
+        wake_.notify_all();
+        checkWhileWorkersRun(check);
     }
     std::exception_ptr error;
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        idle_.wait(lock, [&] { return busy_ == 0; });
+        std::lock_guard<std::mutex> lock(mutex_);
         work_ = nullptr;
         error = error_;
         error_ = nullptr;

@@ -1,12 +1,13 @@
 // A small pool of worker threads that lives for one processing request.
 //
 // Work comes in bands (a group of rows, a strip of columns) taken in turn by
-// every thread, the calling thread included. Only the calling thread talks
-// to the host: between its own bands it runs the caller's check (progress
-// and the cancel answer) about every few milliseconds, and a check that asks
-// to stop lets every thread finish only the band it holds. An exception in
-// any thread stops the others and is rethrown on the calling thread once all
-// of them are idle, so nothing escapes a worker.
+// the threads. Only the calling thread talks to the host: it runs the
+// caller's check (progress and the cancel answer) every few milliseconds
+// while the workers take the bands, and a check that asks to stop lets every
+// thread finish only the band it holds. With one thread the calling thread
+// takes the bands itself and checks between them. An exception in any
+// thread stops the others and is rethrown on the calling thread once all of
+// them are idle, so nothing escapes a worker.
 #pragma once
 
 #include <atomic>
@@ -27,14 +28,14 @@ class WorkerPool {
     // Runs on the calling thread; false asks every thread to stop.
     using Check = std::function<bool()>;
 
-    // Starts threads - 1 workers beside the calling thread. When the system
-    // refuses a thread the pool works with those it has.
+    // Starts `threads` workers when that is more than one. When the system
+    // refuses a thread the pool works with those it has (or alone).
     explicit WorkerPool(int threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    int threads() const { return static_cast<int>(workers_.size()) + 1; }
+    int threads() const { return workers_.empty() ? 1 : static_cast<int>(workers_.size()); }
 
     // Runs work on bands 0 .. bands - 1. Answers true when every band ran;
     // after a stop, finished(band) tells which did.
@@ -46,6 +47,10 @@ class WorkerPool {
 
   private:
     void workerLoop(int worker);
+    // The calling thread's part of a run with workers: checks until they are done.
+    void checkWhileWorkersRun(const Check& check);
+    // The calling thread's part of a run without: every band, checks between them.
+    void runAlone(const Work& work, const Check& check);
     // Takes bands until none are left or a stop was asked for.
     void takeBands(int worker);
     void fail(std::exception_ptr error);

@@ -52,12 +52,17 @@ TEST(WorkerPool, AStopLeavesTheRemainingBandsUndone) {
             kBands,
             [&](int, int) {
                 ++ran;
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                // Busy for 0.2 ms: some systems' short sleeps return at once.
+                const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+                while (std::chrono::steady_clock::now() < end) {
+                }
             },
             [] { return false; });
         EXPECT_FALSE(all);
-        // The calling thread's first band, its check, and what the others held meanwhile.
-        EXPECT_LT(ran.load(), 20 * threads);
+        // Alone, the first check follows the first band; with workers it comes
+        // within milliseconds, long before the 0.4 s that all bands take.
+        if (threads == 1) EXPECT_EQ(ran.load(), 1);
+        EXPECT_LT(ran.load(), kBands / 2);
         int finished = 0;
         for (int b = 0; b < kBands; ++b) finished += pool.finished(b);
         EXPECT_EQ(finished, ran.load());
