@@ -76,8 +76,9 @@ void printTimings(double decode, double host, double run, double runProcessor, d
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
     std::fprintf(stderr,
                  "psrun: timings decode %.3f s, host buffer work %.3f s, filter %.3f s (processor %.3f s "
-                 "with the host's work), encode %.3f s; peak memory %.1f MiB\n",
-                 decode, host, run - host, runProcessor, encode, counters.PeakPagefileUsage / 1048576.0);
+                 "with the host's work), encode %.3f s; processor %.3f s in all; peak memory %.1f MiB\n",
+                 decode, host, run - host, runProcessor, encode, processorSeconds(),
+                 counters.PeakPagefileUsage / 1048576.0);
 }
 
 int run(const psrun::Options& options) {
