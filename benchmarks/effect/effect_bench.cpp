@@ -54,6 +54,13 @@ double threadMilliseconds() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// The processor time of the whole process, every thread's added up.
+double processMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // Wall time, for runs on several threads (whose processor time adds up).
 double wallMilliseconds() {
     timespec t{};
@@ -73,17 +80,21 @@ double bestMilliseconds(int repeats, F&& run, double (*clock)() = threadMillisec
 }
 
 // threads 1: processor time of this thread (the only one the run uses);
-// more: wall time.
+// more: wall time, and in processorMs (when given) the best run's processor
+// time of all threads together.
 double timeEffect(MemoryRequest& request, const EffectSettings& settings, EffectPath path,
-                  int repeats, int threads = 1) {
+                  int repeats, int threads = 1, double* processorMs = nullptr) {
     QuietServices services(threads);
     const EffectRun run = request.makeRun(settings);
     double best = 1e300;
     for (int i = 0; i < repeats; ++i) {
         request.setTile(0, 0, kWidth, kHeight);  // the framework's copy, not timed
-        best = std::min(best, bestMilliseconds(
-                                  1, [&] { processEffect(run, request.buffers(), services, path); },
-                                  threads == 1 ? threadMilliseconds : wallMilliseconds));
+        const double processorStart = processMilliseconds();
+        const double ms =
+            bestMilliseconds(1, [&] { processEffect(run, request.buffers(), services, path); },
+                             threads == 1 ? threadMilliseconds : wallMilliseconds);
+        if (ms < best && processorMs) *processorMs = processMilliseconds() - processorStart;
+        best = std::min(best, ms);
     }
     return best;
 }
@@ -156,19 +167,20 @@ int main(int argc, char** argv) {
     std::printf("Full EventProcess arithmetic (Soft Focus, opacity 100), %d x %d.\n", kWidth,
                 kHeight);
     std::printf(
-        "1 thr: one thread, processor time of the work alone (the machine may be shared); "
-        "all: %d threads, wall time;\nSSE2: the baseline lanes, one thread (best of 3 each); "
-        "ref: the reference (1 run); same: all outputs identical.\nG'MIC: one x and one y "
-        "vanvliet pass with the matching sigma (gmic's time with the passes less its time "
-        "without\nthem), one thread (processor time) and all threads (wall time). OpenCV: "
-        "GaussianBlur with that sigma, one thread\n(* = timed on a 1500 x 1000 crop, scaled "
-        "by area). copy: memcpy of the image, the memory floor.\n",
+        "1 thr: one thread, processor time of the work alone (the machine may be shared).\n"
+        "all: %d threads, wall time; all cpu: their processor time added up (what the threads "
+        "cost beyond one).\nSSE2: the baseline lanes, one thread (best of 3 each); ref: the "
+        "reference (1 run); same: all outputs identical.\nG'MIC: one x and one y vanvliet pass "
+        "with the matching sigma (gmic's time with the passes less its time without\nthem), "
+        "one thread (processor time) and all threads (wall time). OpenCV: GaussianBlur with "
+        "that sigma, one thread\n(* = timed on a 1500 x 1000 crop, scaled by area). copy: "
+        "memcpy of the image, the memory floor.\n",
         processors);
     std::printf("Load average at the start: %.2f on %d processors.\n\n", loadAverage(),
                 processors);
-    std::printf("%-27s %6s %6s %6s %6s %6s %7s %8s %7s %7s %7s %9s %5s %5s\n", "image", "radius",
-                "1 thr", "all", "all/1", "SSE2", "ref", "ref/fast", "G'MIC 1", "G'MIC n",
-                "G1/fast", "OpenCV", "copy", "same");
+    std::printf("%-27s %6s %6s %6s %6s %7s %6s %7s %8s %7s %7s %7s %9s %5s %5s\n", "image",
+                "radius", "1 thr", "all", "all/1", "all cpu", "SSE2", "ref", "ref/fast", "G'MIC 1",
+                "G'MIC n", "G1/fast", "OpenCV", "copy", "same");
     for (const ImageCase& image : images) {
         MemoryRequest request(image.format, kWidth, kHeight);
         fillFromPhoto(request, photo);
@@ -184,7 +196,9 @@ int main(int argc, char** argv) {
             settings.radius = radius;
             const double baselineMs = timeEffect(request, settings, EffectPath::fastBaseline, 3);
             const std::vector<int> baselineOutput = request.outputSamples();
-            const double allMs = timeEffect(request, settings, EffectPath::fast, 3, processors);
+            double allProcessorMs = -1;
+            const double allMs =
+                timeEffect(request, settings, EffectPath::fast, 3, processors, &allProcessorMs);
             bool identical = request.outputSamples() == baselineOutput;
             const double fastMs = timeEffect(request, settings, EffectPath::fast, 3);
             fastTimes.push_back(fastMs);
@@ -204,9 +218,9 @@ int main(int argc, char** argv) {
                 if (wideKernel && openCvMs >= 0) openCvMs = -openCvMs - 1;  // marks the crop
             }
             std::string openCv = openCvMs < -1 ? cell(-openCvMs - 1) + "*" : cell(openCvMs);
-            std::printf("%-27s %6d %6.0f %6.0f %6s %6.0f %7s %8s %7s %7s %7s %9s %5.0f %5s\n",
+            std::printf("%-27s %6d %6.0f %6.0f %6s %7.0f %6.0f %7s %8s %7s %7s %7s %9s %5.0f %5s\n",
                         image.name, radius, fastMs, allMs, ratio(fastMs, allMs).c_str(),
-                        baselineMs, cell(referenceMs).c_str(), ratio(referenceMs, fastMs).c_str(),
+                        allProcessorMs, baselineMs, cell(referenceMs).c_str(), ratio(referenceMs, fastMs).c_str(),
                         cell(gmicMs).c_str(), cell(gmicAllMs).c_str(),
                         ratio(gmicMs, fastMs).c_str(), openCv.c_str(), copyMs,
                         identical ? "yes" : "NO");
