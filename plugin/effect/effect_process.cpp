@@ -19,6 +19,13 @@ int runReferenceOnBuffers(const EffectRun& run, ImageBuffers& buffers, EffectSer
     return runReferenceEffect(run, pixels, services);
 }
 
+// Every processor the process may use, up to 16: each thread takes lane
+// buffers of a few megabytes for a large image.
+int threadsFor(int processors) {
+    constexpr int kMostThreads = 16;
+    return std::clamp(processors, 1, kMostThreads);
+}
+
 }  // namespace
 
 int processEffect(const EffectRun& run, ImageBuffers& buffers, EffectServices& services,
@@ -44,7 +51,7 @@ int processEffect(const EffectRun& run, ImageBuffers& buffers, EffectServices& s
                     hasAlpha ? cc + 1 : run.format.planes,
                     path == EffectPath::fastBaseline ? LaneChoice::baseline : LaneChoice::widest};
 
-    const int threads = std::max(1, services.workerThreads());
+    const int threads = threadsFor(services.workerThreads());
     FastBlur blur(job, threads);
     // Without memory for its line buffers the fast path cannot run; the
     // reference needs none and nothing has been touched yet.
