@@ -2,6 +2,7 @@
 #include "comparison_blurs.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -84,23 +85,29 @@ bool exportSource(const MemoryRequest& request, const std::string& cimgPath,
     return cimg.good() && raw.good();
 }
 
-double timeGmicVanVliet(const std::string& cimgPath, double sigma) {
-    // The processor time gmic spends on the two passes: its whole time with
-    // them, less its time for the same command without them (start-up,
-    // loading, conversion). OMP_NUM_THREADS keeps an OpenMP build on one core.
+double timeGmicVanVliet(const std::string& cimgPath, double sigma, int threads) {
+    // gmic's time with the passes less its time for the same command without
+    // them (start-up, loading, conversion). On one thread: processor time,
+    // with OMP_NUM_THREADS keeping an OpenMP build on one core; on all: wall time.
     auto childMilliseconds = [] {
         rusage usage{};
         getrusage(RUSAGE_CHILDREN, &usage);
         return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     };
+    auto wallMilliseconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    const std::string environment = threads == 1 ? "OMP_NUM_THREADS=1 " : "";
     auto run = [&](const std::string& passes) {
         std::string command =
-            "OMP_NUM_THREADS=1 gmic -v -1 '" + cimgPath + "' " + passes + " >/dev/null 2>&1";
-        const double before = childMilliseconds();
+            environment + "gmic -v -1 '" + cimgPath + "' " + passes + " >/dev/null 2>&1";
+        const double before = threads == 1 ? childMilliseconds() : wallMilliseconds();
         std::string out = runAndCapture(command + "; echo $?");
         if (out.empty() || out[0] != '0') return -1.0;
-        return childMilliseconds() - before;
+        return (threads == 1 ? childMilliseconds() : wallMilliseconds()) - before;
     };
     char passes[256];
     std::snprintf(passes, sizeof passes, "vanvliet %.6f,0,x,1 vanvliet %.6f,0,y,1", sigma, sigma);

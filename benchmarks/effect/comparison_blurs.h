@@ -1,6 +1,6 @@
 // The outside programs the benchmark compares against, each timed on the
 // benchmark's own image: G'MIC's recursive vanvliet filter and OpenCV's
-// GaussianBlur, both single-threaded.
+// GaussianBlur.
 #pragma once
 
 #include <string>
@@ -18,10 +18,11 @@ double sigmaForQ(double q);
 bool exportSource(const MemoryRequest& request, const std::string& cimgPath,
                   const std::string& rawPath);
 
-// Processor milliseconds of one x pass and one y pass of vanvliet (gmic's
-// time with the passes less its time without them); negative when gmic
+// Milliseconds of one x pass and one y pass of vanvliet (gmic's time with
+// the passes less its time without them): processor time on one thread when
+// threads is 1, wall time on all processors when it is 0. Negative when gmic
 // cannot be run.
-double timeGmicVanVliet(const std::string& cimgPath, double sigma);
+double timeGmicVanVliet(const std::string& cimgPath, double sigma, int threads);
 
 // Best processor milliseconds of GaussianBlur on the interleaved raw image; negative
 // when it cannot be run. With cropWidth and cropHeight set, only that top-left

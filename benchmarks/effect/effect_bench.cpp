@@ -1,14 +1,17 @@
 // The softening effect's full EventProcess arithmetic on a 6000 x 4000 image
-// made from a test photo: the shipped fast path against the reference, G'MIC's
-// vanvliet, OpenCV's GaussianBlur and a plain copy, in one table.
+// made from a test photo: the shipped fast path on one thread and on all,
+// against the reference, G'MIC's vanvliet, OpenCV's GaussianBlur and a plain
+// copy, in one table.
 //
 // Usage: effect_bench [--quick]   (--quick skips the reference and the
 // outside programs)
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -31,11 +34,16 @@ constexpr double kMegapixels = kWidth * double(kHeight) / 1e6;
 // fixed waits, not arithmetic.
 class QuietServices : public EffectServices {
   public:
+    explicit QuietServices(int threads) : threads_(threads) {}
+    int workerThreads() override { return threads_; }
     int reportProgress(int, int) override { return 0; }
     void sleepMilliseconds(int) override {}
     void showProgressPicture(const char*) override {}
     void showUnsupportedMode(const char*, const char*) override {}
     void* requestScratchImage() override { return nullptr; }
+
+  private:
+    int threads_;
 };
 
 // The processor time of this thread: the machine the benchmark runs on may
@@ -46,29 +54,63 @@ double threadMilliseconds() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// The processor time of the whole process, every thread's added up.
+double processMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Wall time, for runs on several threads (whose processor time adds up).
+double wallMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 template <typename F>
-double bestMilliseconds(int repeats, F&& run) {
+double bestMilliseconds(int repeats, F&& run, double (*clock)() = threadMilliseconds) {
     double best = 1e300;
     for (int i = 0; i < repeats; ++i) {
-        const double start = threadMilliseconds();
+        const double start = clock();
         run();
-        best = std::min(best, threadMilliseconds() - start);
+        best = std::min(best, clock() - start);
     }
     return best;
 }
 
+// threads 1: processor time of this thread (the only one the run uses);
+// more: wall time, and in processorMs (when given) the best run's processor
+// time of all threads together.
 double timeEffect(MemoryRequest& request, const EffectSettings& settings, EffectPath path,
-                  int repeats) {
-    QuietServices services;
+                  int repeats, int threads = 1, double* processorMs = nullptr) {
+    QuietServices services(threads);
     const EffectRun run = request.makeRun(settings);
     double best = 1e300;
     for (int i = 0; i < repeats; ++i) {
         request.setTile(0, 0, kWidth, kHeight);  // the framework's copy, not timed
-        best = std::min(best, bestMilliseconds(1, [&] {
-                            processEffect(run, request.buffers(), services, path);
-                        }));
+        const double processorStart = processMilliseconds();
+        const double ms =
+            bestMilliseconds(1, [&] { processEffect(run, request.buffers(), services, path); },
+                             threads == 1 ? threadMilliseconds : wallMilliseconds);
+        if (ms < best && processorMs) *processorMs = processMilliseconds() - processorStart;
+        best = std::min(best, ms);
     }
     return best;
+}
+
+// Processors this process may run on.
+int availableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+// How busy the machine is: the one-minute load average.
+double loadAverage() {
+    double load[1] = {-1};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 double timeCopy(MemoryRequest& request) {
@@ -103,7 +145,9 @@ struct ImageCase {
 
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    Photo photo = loadPhoto(VEL_BENCH_PHOTO);
+    // A work tree that does not sit beside shared/ names the photo itself.
+    const char* photoPath = std::getenv("VEL_BENCH_PHOTO");
+    Photo photo = loadPhoto(photoPath && *photoPath ? photoPath : VEL_BENCH_PHOTO);
     if (photo.rgb.empty()) return 1;
 
     // A folder of this process's own: two benchmark runs may overlap.
@@ -119,18 +163,24 @@ int main(int argc, char** argv) {
     };
     const int radii[] = {20, 200, 1000};
 
-    std::printf("Full EventProcess arithmetic (Soft Focus, opacity 100), %d x %d, one thread.\n",
-                kWidth, kHeight);
+    const int processors = availableProcessors();
+    std::printf("Full EventProcess arithmetic (Soft Focus, opacity 100), %d x %d.\n", kWidth,
+                kHeight);
     std::printf(
-        "Processor time of the work alone, not wall time: the machine may be shared.\n"
-        "fast: widest vector lanes of this processor; SSE2: the baseline lanes (best of 3 "
-        "each); ref: the reference (1 run);\nsame: all three outputs identical. G'MIC: one x "
-        "and one y vanvliet pass with the matching sigma (gmic's time\nwith the passes less "
-        "its time without them). OpenCV: GaussianBlur with that sigma (* = timed on a\n"
-        "1500 x 1000 crop, scaled by area). copy: memcpy of the image, the memory floor.\n\n");
-    std::printf("%-27s %6s %7s %9s %7s %8s %8s %8s %7s %9s %7s %5s\n", "image", "radius", "fast ms",
-                "fast MP/s", "SSE2 ms", "ref ms", "ref/fast", "G'MIC ms", "G/fast", "OpenCV ms",
-                "copy ms", "same");
+        "1 thr: one thread, processor time of the work alone (the machine may be shared).\n"
+        "all: %d threads, wall time; all cpu: their processor time added up (what the threads "
+        "cost beyond one).\nSSE2: the baseline lanes, one thread (best of 3 each); ref: the "
+        "reference (1 run); same: all outputs identical.\nG'MIC: one x and one y vanvliet pass "
+        "with the matching sigma (gmic's time with the passes less its time without\nthem), "
+        "one thread (processor time) and all threads (wall time). OpenCV: GaussianBlur with "
+        "that sigma, one thread\n(* = timed on a 1500 x 1000 crop, scaled by area). copy: "
+        "memcpy of the image, the memory floor.\n",
+        processors);
+    std::printf("Load average at the start: %.2f on %d processors.\n\n", loadAverage(),
+                processors);
+    std::printf("%-27s %6s %6s %6s %6s %7s %6s %7s %8s %7s %7s %7s %9s %5s %5s\n", "image",
+                "radius", "1 thr", "all", "all/1", "all cpu", "SSE2", "ref", "ref/fast", "G'MIC 1",
+                "G'MIC n", "G1/fast", "OpenCV", "copy", "same");
     for (const ImageCase& image : images) {
         MemoryRequest request(image.format, kWidth, kHeight);
         fillFromPhoto(request, photo);
@@ -146,15 +196,20 @@ int main(int argc, char** argv) {
             settings.radius = radius;
             const double baselineMs = timeEffect(request, settings, EffectPath::fastBaseline, 3);
             const std::vector<int> baselineOutput = request.outputSamples();
+            double allProcessorMs = -1;
+            const double allMs =
+                timeEffect(request, settings, EffectPath::fast, 3, processors, &allProcessorMs);
+            bool identical = request.outputSamples() == baselineOutput;
             const double fastMs = timeEffect(request, settings, EffectPath::fast, 3);
             fastTimes.push_back(fastMs);
-            bool identical = request.outputSamples() == baselineOutput;
-            double referenceMs = -1, gmicMs = -1, openCvMs = -1;
+            identical = identical && request.outputSamples() == baselineOutput;
+            double referenceMs = -1, gmicMs = -1, gmicAllMs = -1, openCvMs = -1;
             if (!quick) {
                 referenceMs = timeEffect(request, settings, EffectPath::reference, 1);
                 identical = identical && baselineOutput == request.outputSamples();
                 const double sigma = sigmaForQ(makeBlurCoefficients(radius, false, 1).q);
-                gmicMs = timeGmicVanVliet(cimgPath, sigma);
+                gmicMs = timeGmicVanVliet(cimgPath, sigma, 1);
+                gmicAllMs = timeGmicVanVliet(cimgPath, sigma, 0);
                 const bool wideKernel = sigma > 10;
                 openCvMs =
                     timeOpenCvGaussian(VEL_BENCH_OPENCV_SCRIPT, rawPath, kWidth, kHeight,
@@ -163,19 +218,21 @@ int main(int argc, char** argv) {
                 if (wideKernel && openCvMs >= 0) openCvMs = -openCvMs - 1;  // marks the crop
             }
             std::string openCv = openCvMs < -1 ? cell(-openCvMs - 1) + "*" : cell(openCvMs);
-            std::printf("%-27s %6d %7.0f %9.0f %7.0f %8s %8s %8s %7s %9s %7.0f %5s\n", image.name,
-                        radius, fastMs, kMegapixels / (fastMs / 1000.0), baselineMs,
-                        cell(referenceMs).c_str(), ratio(referenceMs, fastMs).c_str(),
-                        cell(gmicMs).c_str(), ratio(gmicMs, fastMs).c_str(), openCv.c_str(), copyMs,
+            std::printf("%-27s %6d %6.0f %6.0f %6s %7.0f %6.0f %7s %8s %7s %7s %7s %9s %5.0f %5s\n",
+                        image.name, radius, fastMs, allMs, ratio(fastMs, allMs).c_str(),
+                        allProcessorMs, baselineMs, cell(referenceMs).c_str(), ratio(referenceMs, fastMs).c_str(),
+                        cell(gmicMs).c_str(), cell(gmicAllMs).c_str(),
+                        ratio(gmicMs, fastMs).c_str(), openCv.c_str(), copyMs,
                         identical ? "yes" : "NO");
             std::fflush(stdout);
         }
         const auto [lo, hi] = std::minmax_element(fastTimes.begin(), fastTimes.end());
         std::printf(
-            "%-27s fast path, radius 1000 against radius 20: %+.1f %%; spread of the "
+            "%-27s one thread, radius 1000 against radius 20: %+.1f %%; spread of the "
             "three radii: %.1f %%\n",
             "", (fastTimes.back() / fastTimes.front() - 1.0) * 100.0, (*hi / *lo - 1.0) * 100.0);
     }
+    std::printf("Load average at the end: %.2f.\n", loadAverage());
     std::filesystem::remove_all(work);
     return 0;
 }

@@ -192,6 +192,26 @@ pshost::PlanarImage readImageFile(const std::string& path, bool gray, bool sixte
     return image;
 }
 
+namespace {
+
+// PNG rows stored unfiltered. With the encoder's own choice (or any
+// predicting filter) the compressor works several times longer on a large
+// photo than the rest of the run takes, for a file about 40 % smaller; a
+// batch tool writes its many files at the speed of the other formats. An
+// encoder without the option keeps its own choice.
+void choosePngFilter(IPropertyBag2* properties) {
+    if (!properties) return;
+    PROPBAG2 option{};
+    option.pstrName = const_cast<LPOLESTR>(L"FilterOption");
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_UI1;
+    value.bVal = WICPngFilterNone;
+    properties->Write(1, &option, &value);
+}
+
+}  // namespace
+
 void writeImageFile(const std::string& path, const pshost::PlanarImage& image, bool gray, bool alpha) {
     const std::wstring widePath = pshost::widen(path);
     const std::wstring ext = lowerExtension(widePath);
@@ -222,6 +242,7 @@ void writeImageFile(const std::string& path, const pshost::PlanarImage& image, b
             Com<IWICBitmapFrameEncode> frame;
             Com<IPropertyBag2> properties;
             check(encoder->CreateNewFrame(frame.out(), properties.out()), "cannot write " + path);
+            if (container == GUID_ContainerFormatPng) choosePngFilter(properties.get());
             check(frame->Initialize(properties.get()), "cannot write " + path);
             check(frame->SetSize(static_cast<UINT>(image.width()), static_cast<UINT>(image.height())),
                   "cannot write " + path);

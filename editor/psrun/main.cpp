@@ -59,14 +59,26 @@ pshost::TPSPluginInfo findFilterEntry(const std::string& path) {
     throw Failure("plug-in " + path + " describes no filter");
 }
 
-void printTimings(double decode, double host, double run, double encode) {
+// Processor seconds the process has used, all its threads together: on a
+// shared machine the filter's cost, where wall time also counts the waits.
+double processorSeconds() {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+    auto seconds = [](const FILETIME& t) {
+        return ((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+void printTimings(double decode, double host, double run, double runProcessor, double encode) {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
     std::fprintf(stderr,
-                 "psrun: timings decode %.3f s, host buffer work %.3f s, filter %.3f s, encode %.3f s; "
-                 "peak memory %.1f MiB\n",
-                 decode, host, run - host, encode, counters.PeakPagefileUsage / 1048576.0);
+                 "psrun: timings decode %.3f s, host buffer work %.3f s, filter %.3f s (processor %.3f s "
+                 "with the host's work), encode %.3f s; processor %.3f s in all; peak memory %.1f MiB\n",
+                 decode, host, run - host, runProcessor, encode, processorSeconds(),
+                 counters.PeakPagefileUsage / 1048576.0);
 }
 
 // Seconds `work` took.
@@ -164,18 +176,35 @@ int run(const psrun::Options& options) {
     const pshost::RunTarget target = describeTarget(options, image, backup);
     offerValues(host, options);
     showProgressOnConsole(host);
+
+    const double processorAtStart = processorSeconds();
     bool completed = false;
     const double runSeconds = timed([&] {
         pshost::FloatingPointGuard floatingPoint;
         completed = host.execute(target);
     });
+    const double runProcessorSeconds = processorSeconds() - processorAtStart;
     if (!completed) throw Failure("the plug-in cancelled the run; " + options.output + " was not written");
 
     std::fprintf(stderr, "psrun: writing %s\n", options.output.c_str());
     const double encodeSeconds =
         timed([&] { psrun::writeImageFile(options.output, image, kind.gray, options.alpha); });
-    if (options.timings) printTimings(decodeSeconds, host.hostBufferSeconds(), runSeconds, encodeSeconds);
+    if (options.timings)
+        printTimings(decodeSeconds, host.hostBufferSeconds(), runSeconds, runProcessorSeconds, encodeSeconds);
     return 0;
+}
+
+// --threads N: the process keeps the first N of its processors. Filter
+// modules that size their work by the affinity mask then use that many.
+void limitProcessors(int threads) {
+    DWORD_PTR process = 0, system = 0;
+    if (threads <= 0 || !GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return;
+    DWORD_PTR kept = 0;
+    for (DWORD_PTR rest = process; rest != 0 && threads > 0; rest &= rest - 1, --threads)
+        kept |= rest & (~rest + 1);  // the lowest processor still in rest
+    if (kept != process && !SetProcessAffinityMask(GetCurrentProcess(), kept))
+        std::fprintf(stderr, "psrun: note: cannot limit the processors (error %lu); using all\n",
+                     static_cast<unsigned long>(GetLastError()));
 }
 
 }  // namespace
@@ -197,6 +226,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs(psrun::versionText().c_str(), stdout);
         return 0;
     }
+    limitProcessors(options.threads);
     try {
         psrun::ComApartment com;
         return run(options);

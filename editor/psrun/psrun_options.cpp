@@ -17,7 +17,7 @@ bool parseInteger(const std::string& text, long long& value) {
 
 const char* usageText() {
     return "Usage: psrun --plugin FILE.8bf [--set N=V]... [--mode gray|rgb|gray16|rgb48] [--alpha]\n"
-           "             [--about] [--timings] IN OUT\n"
+           "             [--about] [--timings] [--threads N] IN OUT\n"
            "\n"
            "Runs a Photoshop-format filter module on an image file without showing its\n"
            "dialog, and writes the result.\n"
@@ -31,6 +31,8 @@ const char* usageText() {
            "  --alpha         offer the image's alpha channel as a transparency plane\n"
            "  --about         show the module's About box instead of filtering\n"
            "  --timings       report decode, host, filter and encode times and peak memory\n"
+           "  --threads N     let the run use at most N processors (default: all), for\n"
+           "                  batches that run several files at once\n"
            "  --help          show this text\n"
            "  --version       show psrun's version\n"
            "\n"
@@ -101,6 +103,15 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.about = true;
         } else if (a == "--timings") {
             options.timings = true;
+        } else if (a == "--threads") {
+            std::string text;
+            if (!value(text)) return false;
+            long long n = 0;
+            if (!parseInteger(text, n) || n < 1 || n > 1024) {
+                error = "--threads wants a whole number of processors from 1, not \"" + text + "\"";
+                return false;
+            }
+            options.threads = static_cast<int>(n);
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
             error = "unknown option " + a + " (see --help)";
             return false;

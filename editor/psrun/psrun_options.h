@@ -20,6 +20,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool timings = false;
+    int threads = 0;  // --threads N: at most N processors; 0 for all
     std::string input;
     std::string output;
 };

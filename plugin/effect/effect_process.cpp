@@ -1,12 +1,15 @@
 // EventProcess: the steps in their order, on the fast path or the reference.
 #include "effect_process.h"
 
+#include <algorithm>
+
 #include "blur_coefficients.h"
 #include "buffer_pixel_access.h"
 #include "fast_blur.h"
 #include "fast_pixel_steps.h"
 #include "image_modes.h"
 #include "reference_effect.h"
+#include "worker_pool.h"
 
 namespace vel::effect {
 namespace {
@@ -14,6 +17,13 @@ namespace {
 int runReferenceOnBuffers(const EffectRun& run, ImageBuffers& buffers, EffectServices& services) {
     BufferPixelAccess pixels(run.format, run.tile, buffers);
     return runReferenceEffect(run, pixels, services);
+}
+
+// Every processor the process may use, up to 16: each thread takes lane
+// buffers of a few megabytes for a large image.
+int threadsFor(int processors) {
+    constexpr int kMostThreads = 16;
+    return std::clamp(processors, 1, kMostThreads);
 }
 
 }  // namespace
@@ -41,18 +51,23 @@ int processEffect(const EffectRun& run, ImageBuffers& buffers, EffectServices& s
                     hasAlpha ? cc + 1 : run.format.planes,
                     path == EffectPath::fastBaseline ? LaneChoice::baseline : LaneChoice::widest};
 
-    FastBlur blur(job);
+    const int threads = threadsFor(services.workerThreads());
+    FastBlur blur(job, threads);
     // Without memory for its line buffers the fast path cannot run; the
     // reference needs none and nothing has been touched yet.
     if (!blur.ready()) return runReferenceOnBuffers(run, buffers, services);
+    WorkerPool pool(threads);
 
+    // After a cancel in the final run the host restores its copy, so the
+    // steps still to come are skipped; the preview goes on as the reference does.
     services.sleepMilliseconds(1);
-    if (hasAlpha) fastPremultiply(run, buffers, services);
-    blur.run(services);
+    bool goOn = !hasAlpha || fastPremultiply(run, buffers, pool, services);
+    goOn = goOn && (blur.run(services, pool) || run.previewMode);
     services.showProgressPicture("progress20.bmp");
-    if (hasAlpha) fastDivideTransparency(run, buffers, services);
+    if (goOn && hasAlpha) goOn = fastDivideTransparency(run, buffers, pool, services);
     services.showProgressPicture("progress60.bmp");
-    fastStyleAndOpacity(run, buffers, services);
+    if (goOn) goOn = fastStyleAndOpacity(run, buffers, pool, services);
+    if (!goOn) services.showProgressPicture("progress80.bmp");
     services.showProgressPicture("progress100.bmp");
     services.sleepMilliseconds(100);
     return kEffectDone;

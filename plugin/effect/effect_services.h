@@ -25,6 +25,10 @@ class EffectServices {
     // framework until the request ends. Null when it cannot be had; the
     // framework then reports the failure.
     virtual void* requestScratchImage() = 0;
+    // How many threads the run may use: the processors this process may run
+    // on. Progress, cancel answers and every other call here stay on the
+    // calling thread whatever the count.
+    virtual int workerThreads() { return 1; }
 };
 
 inline constexpr char kUnsupportedModeCaption[] = "corvanthelmist Velutine 2";

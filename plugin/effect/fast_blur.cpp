@@ -18,7 +18,7 @@ namespace sse2 {
 
 }  // namespace sse2
 
-FastBlur::FastBlur(const FastBlurJob& job) : job_(job) {
+FastBlur::FastBlur(const FastBlurJob& job, int threads) : job_(job) {
     const TileGeometry& tile = job.run->tile;
     const BlurCoefficients& k = job.coefficients;
     // The longest stretch of S a line reads: the line plus warm-up and tail.
@@ -28,7 +28,9 @@ FastBlur::FastBlur(const FastBlurJob& job) : job_(job) {
     // One buffer per lane group of a vertical strip: a strip's columns'
     // worth of lanes at any lane width.
     positions_ = static_cast<std::ptrdiff_t>(positions);
-    const std::size_t total = positions * sse2::kStripColumns;
+    const std::size_t perWorker = positions * sse2::kStripColumns;
+    perWorker_ = static_cast<std::ptrdiff_t>(perWorker);
+    const std::size_t total = perWorker * static_cast<std::size_t>(std::max(threads, 1));
     sLanes_.reset(new (std::nothrow) std::int32_t[total]);
     tLanes_.reset(new (std::nothrow) std::int32_t[total]);
     // One channel's plane, in strips, over the rows the column pass reads.
@@ -42,14 +44,15 @@ FastBlur::FastBlur(const FastBlurJob& job) : job_(job) {
         new (std::nothrow) unsigned char[strips * sse2::kStripColumns * rows * sampleBytes]);
 }
 
-void FastBlur::run(EffectServices& services) {
+bool FastBlur::run(EffectServices& services, WorkerPool& pool) {
     static const bool wide = avx2LanesAvailable();
     if (wide && job_.lanes != LaneChoice::baseline) {
-        blurWithAvx2Lanes(job_, services, sLanes_.get(), tLanes_.get(), positions_, plane_.get());
+        return blurWithAvx2Lanes(job_, services, pool, sLanes_.get(), tLanes_.get(), positions_,
+                          perWorker_, plane_.get());
     } else {
-        sse2::blurWithLanes<Sse2Lanes>(job_, services, sLanes_.get(), tLanes_.get(),
-                                       positions_ * sse2::LaneFilter<Sse2Lanes>::kLanes,
-                                       plane_.get());
+        const LaneBuffers lanes{sLanes_.get(), tLanes_.get(), perWorker_,
+                                positions_ * sse2::LaneFilter<Sse2Lanes>::kLanes};
+        return sse2::blurWithLanes<Sse2Lanes>(job_, services, pool, lanes, plane_.get());
     }
 }
 

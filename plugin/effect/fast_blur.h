@@ -1,7 +1,8 @@
 // The blur of one run on the request's memory directly: several lines at a
 // time in SIMD lanes, each line stepping through exactly the operations of
-// the reference (same order, same truncation and clamping on every store, the
-// same progress calls and cancel points), so the output is bit-identical.
+// the reference (same order, same truncation and clamping on every store),
+// so a finished run's output is bit-identical. Lines are spread over the
+// threads of a WorkerPool; a cancel stops the current pass at a band of lines.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "effect_run.h"
 #include "effect_services.h"
 #include "image_buffers.h"
+#include "worker_pool.h"
 
 namespace vel::effect {
 
@@ -27,19 +29,34 @@ struct FastBlurJob {
     LaneChoice lanes = LaneChoice::widest;
 };
 
-// Blurs the channels in place in the output. Its line buffers and one
-// channel's plane (the intermediate the reference keeps in scratch image 1)
-// are taken at construction, before any pixel changes, so a caller can still
-// choose another path when they are missing.
+// Every thread's lane buffers: one lane group's S and T for each group of a
+// column strip.
+struct LaneBuffers {
+    std::int32_t* sBase;
+    std::int32_t* tBase;
+    std::ptrdiff_t perWorker;  // entries of one thread's buffer
+    std::ptrdiff_t perGroup;   // entries of one lane group: positions times lanes
+
+    std::int32_t* s(int worker, int group) const { return sBase + worker * perWorker + group * perGroup; }
+    std::int32_t* t(int worker, int group) const { return tBase + worker * perWorker + group * perGroup; }
+};
+
+// Blurs the channels in place in the output. Its line buffers (for `threads`
+// threads) and one channel's plane (the intermediate the reference keeps in
+// scratch image 1) are taken at construction, before any pixel changes, so a
+// caller can still choose another path when they are missing.
 class FastBlur {
   public:
-    explicit FastBlur(const FastBlurJob& job);
+    FastBlur(const FastBlurJob& job, int threads);
     bool ready() const { return sLanes_ && tLanes_ && plane_; }
-    void run(EffectServices& services);
+    // pool has at most the threads given at construction. Answers false
+    // when a report after a pass asked to stop.
+    bool run(EffectServices& services, WorkerPool& pool);
 
   private:
     FastBlurJob job_;
     std::ptrdiff_t positions_ = 0;  // lane buffer entries per line
+    std::ptrdiff_t perWorker_ = 0;  // lane buffer entries per thread
     std::unique_ptr<std::int32_t[]> sLanes_;
     std::unique_ptr<std::int32_t[]> tLanes_;
     std::unique_ptr<unsigned char[]> plane_;  // one channel of the tile, strip by strip

@@ -43,10 +43,12 @@ struct Avx2Lanes {
 
 }  // namespace avx2
 
-void blurWithAvx2Lanes(const FastBlurJob& job, EffectServices& svc, std::int32_t* sLanes,
-                       std::int32_t* tLanes, std::ptrdiff_t positions, void* plane) {
-    avx2::blurWithLanes<avx2::Avx2Lanes>(
-        job, svc, sLanes, tLanes, positions * avx2::LaneFilter<avx2::Avx2Lanes>::kLanes, plane);
+bool blurWithAvx2Lanes(const FastBlurJob& job, EffectServices& svc, WorkerPool& pool,
+                       std::int32_t* sLanes, std::int32_t* tLanes, std::ptrdiff_t positions,
+                       std::ptrdiff_t perWorker, void* plane) {
+    const LaneBuffers lanes{sLanes, tLanes, perWorker,
+                            positions * avx2::LaneFilter<avx2::Avx2Lanes>::kLanes};
+    return avx2::blurWithLanes<avx2::Avx2Lanes>(job, svc, pool, lanes, plane);
 }
 
 #pragma GCC pop_options

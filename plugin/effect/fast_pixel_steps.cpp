@@ -1,10 +1,12 @@
-// Premultiplication, division, style and opacity row by row on memory.
+// Premultiplication, division, style and opacity row by row on memory, in
+// bands of rows spread over the pool's threads.
 // Each step is templated on the sample type and its maximum, so divisions by
 // the maximum become multiplications and the style's switch is decided once
 // per call rather than per sample.
 #include "fast_pixel_steps.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -20,13 +22,42 @@ Sample* rowOf(const SampleGrid& g, int dy) {
     return reinterpret_cast<Sample*>(static_cast<char*>(g.tileOrigin) + dy * g.rowBytes);
 }
 
-// Row progress of the per-pixel steps, as the reference reports it.
-void rowProgress(const EffectRun& run, EffectServices& svc, int y, int sixth) {
+// Row progress of the per-pixel steps, in the reference's ranges. Answers
+// whether to go on: the preview ignores the answer, as the reference does;
+// in the final run a cancel ends the work, since the host restores its copy.
+bool rowProgress(const EffectRun& run, EffectServices& svc, int y, int sixth) {
     const TileGeometry& t = run.tile;
-    if (run.previewMode)
+    if (run.previewMode) {
         svc.reportProgress(y - t.yStart, t.yEnd - t.yStart);
-    else
-        svc.reportProgress(y + sixth * t.bufferHeight, 6 * t.bufferHeight);
+        return true;
+    }
+    return svc.reportProgress(y + sixth * t.bufferHeight, 6 * t.bufferHeight) == 0;
+}
+
+constexpr int kRowsPerBand = 16;
+
+// Runs rowWork(y) for every row of the tile, in bands of rows spread over the
+// pool, with the step's row progress from the calling thread and its last
+// row's value at the end. Answers false when a cancel ended the step.
+template <class RowWork>
+bool forEachRow(const EffectRun& run, WorkerPool& pool, EffectServices& svc, int sixth,
+                const RowWork& rowWork) {
+    const TileGeometry& t = run.tile;
+    const int rows = t.yEnd - t.yStart;
+    std::atomic<int> rowsDone{0};
+    const bool all = pool.run(
+        (rows + kRowsPerBand - 1) / kRowsPerBand,
+        [&](int band, int) {
+            const int y0 = t.yStart + band * kRowsPerBand;
+            const int y1 = std::min(y0 + kRowsPerBand, t.yEnd);
+            for (int y = y0; y < y1; ++y) rowWork(y);
+            rowsDone.fetch_add(y1 - y0, std::memory_order_relaxed);
+        },
+        [&] {
+            const int done = std::min(rowsDone.load(std::memory_order_relaxed), rows - 1);
+            return rowProgress(run, svc, t.yStart + done, sixth);
+        });
+    return all && rowProgress(run, svc, t.yEnd - 1, sixth);
 }
 
 template <typename Int>
@@ -38,31 +69,31 @@ Int clampTo(Int v, int limit) {
 }
 
 template <typename Sample, std::uint32_t M>
-void premultiply(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
+bool premultiply(const EffectRun& run, const ImageBuffers& b, WorkerPool& pool,
+                 EffectServices& svc) {
     const TileGeometry& t = run.tile;
     const int cc = run.format.colorChannels;
     const int stride = b.output.pixelStride;
     const std::uint32_t limit = static_cast<std::uint32_t>(b.outputMax);
-    for (int y = t.yStart; y < t.yEnd; ++y) {
-        rowProgress(run, svc, y, 0);
+    return forEachRow(run, pool, svc, 0, [&](int y) {
         Sample* px = rowOf<Sample>(b.output, y - t.yStart);
         for (int x = t.xStart; x < t.xEnd; ++x, px += stride) {
             const std::uint32_t A = px[cc];
             for (int c = 0; c < cc; ++c)
                 px[c] = static_cast<Sample>(std::min<std::uint32_t>(px[c] * A / M, limit));
         }
-    }
+    });
 }
 
 template <typename Sample, std::uint32_t M>
-void divideTransparency(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
+bool divideTransparency(const EffectRun& run, const ImageBuffers& b, WorkerPool& pool,
+                        EffectServices& svc) {
     const TileGeometry& t = run.tile;
     const int cc = run.format.colorChannels;
     const int stride = b.output.pixelStride;
     const std::uint32_t limit = static_cast<std::uint32_t>(b.outputMax);
     svc.sleepMilliseconds(1);
-    for (int y = t.yStart; y < t.yEnd; ++y) {
-        rowProgress(run, svc, y, 3);
+    return forEachRow(run, pool, svc, 3, [&](int y) {
         Sample* px = rowOf<Sample>(b.output, y - t.yStart);
         for (int x = t.xStart; x < t.xEnd; ++x, px += stride) {
             const std::uint32_t A = px[cc] == 0 ? 1u : px[cc];
@@ -79,7 +110,7 @@ void divideTransparency(const EffectRun& run, const ImageBuffers& b, EffectServi
                 px[c] = static_cast<Sample>(std::min<std::uint32_t>(q, limit));
             }
         }
-    }
+    });
 }
 
 bool wide(const EffectRun& run) {
@@ -129,10 +160,10 @@ bool rowWithinRange(const EffectRun& run, const ImageBuffers& b, const Sample* o
 }
 
 template <typename Sample, int M, int TheStyle, bool Luminosity>
-void fusedRows(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
+bool fusedRows(const EffectRun& run, const ImageBuffers& b, WorkerPool& pool,
+               EffectServices& svc) {
     const TileGeometry& t = run.tile;
-    for (int y = t.yStart; y < t.yEnd; ++y) {
-        rowProgress(run, svc, y, 4);
+    return forEachRow(run, pool, svc, 4, [&](int y) {
         Sample* o = rowOf<Sample>(b.output, y - t.yStart);
         const Sample* s = rowOf<Sample>(b.source, y - t.yStart);
         if (sizeof(Sample) == 1)
@@ -141,32 +172,33 @@ void fusedRows(const EffectRun& run, const ImageBuffers& b, EffectServices& svc)
             fusedRow<std::uint32_t, M, TheStyle, Luminosity>(run, b, o, s);
         else
             fusedRow<std::int64_t, M, TheStyle, Luminosity>(run, b, o, s);
-    }
+    });
 }
 
 template <typename Sample, int M, bool Luminosity>
-void fusedStyle(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
+bool fusedStyle(const EffectRun& run, const ImageBuffers& b, WorkerPool& pool,
+                EffectServices& svc) {
     switch (run.settings.style) {
         case kNormalBlur:
-            return fusedRows<Sample, M, kNormalBlur, Luminosity>(run, b, svc);
+            return fusedRows<Sample, M, kNormalBlur, Luminosity>(run, b, pool, svc);
         case kAlphaBlur:
-            return fusedRows<Sample, M, kAlphaBlur, Luminosity>(run, b, svc);
+            return fusedRows<Sample, M, kAlphaBlur, Luminosity>(run, b, pool, svc);
         case kSketched:
-            return fusedRows<Sample, M, kSketched, Luminosity>(run, b, svc);
+            return fusedRows<Sample, M, kSketched, Luminosity>(run, b, pool, svc);
         case kGlow:
-            return fusedRows<Sample, M, kGlow, Luminosity>(run, b, svc);
+            return fusedRows<Sample, M, kGlow, Luminosity>(run, b, pool, svc);
         case kMoody:
-            return fusedRows<Sample, M, kMoody, Luminosity>(run, b, svc);
+            return fusedRows<Sample, M, kMoody, Luminosity>(run, b, pool, svc);
         case kMisty:
-            return fusedRows<Sample, M, kMisty, Luminosity>(run, b, svc);
+            return fusedRows<Sample, M, kMisty, Luminosity>(run, b, pool, svc);
         case kSoftFocus:
-            return fusedRows<Sample, M, kSoftFocus, Luminosity>(run, b, svc);
+            return fusedRows<Sample, M, kSoftFocus, Luminosity>(run, b, pool, svc);
         case kVibrantColor:
-            return fusedRows<Sample, M, kVibrantColor, Luminosity>(run, b, svc);
+            return fusedRows<Sample, M, kVibrantColor, Luminosity>(run, b, pool, svc);
         case kOverExposed:
-            return fusedRows<Sample, M, kOverExposed, Luminosity>(run, b, svc);
+            return fusedRows<Sample, M, kOverExposed, Luminosity>(run, b, pool, svc);
         default:
-            return fusedRows<Sample, M, -1, Luminosity>(run, b, svc);
+            return fusedRows<Sample, M, -1, Luminosity>(run, b, pool, svc);
     }
 }
 
@@ -194,7 +226,8 @@ class StyleOpacityTable {
     std::uint8_t table_[256 * 256];
 };
 
-void styleAndOpacityByTable(const EffectRun& run, const ImageBuffers& b, EffectServices& svc) {
+bool styleAndOpacityByTable(const EffectRun& run, const ImageBuffers& b, WorkerPool& pool,
+                            EffectServices& svc) {
     const TileGeometry& t = run.tile;
     const int channels = run.format.colorChannels;
     const bool lab = isLabMode(run.format.imageMode);
@@ -204,57 +237,49 @@ void styleAndOpacityByTable(const EffectRun& run, const ImageBuffers& b, EffectS
     const int outStride = b.output.pixelStride;
     const int srcStride = b.source.pixelStride;
     svc.sleepMilliseconds(1);
-    for (int y = t.yStart; y < t.yEnd; ++y) {
-        rowProgress(run, svc, y, 4);
+    return forEachRow(run, pool, svc, 4, [&](int y) {
         std::uint8_t* o = rowOf<std::uint8_t>(b.output, y - t.yStart);
         const std::uint8_t* s = rowOf<std::uint8_t>(b.source, y - t.yStart);
         for (int x = t.xStart; x < t.xEnd; ++x, o += outStride, s += srcStride) {
             o[0] = (*lightness)(s[0], o[0]);
             for (int c = 1; c < channels; ++c) o[c] = other(s[c], o[c]);
         }
-    }
-    // The opacity's rows are done with the style's; their progress follows in order.
-    svc.showProgressPicture("progress80.bmp");
-    for (int y = t.yStart; y < t.yEnd; ++y) rowProgress(run, svc, y, 5);
+    });
 }
 
 }  // namespace
 
-void fastPremultiply(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc) {
-    if (wide(run))
-        premultiply<std::uint16_t, kSampleMax16>(run, buffers, svc);
-    else
-        premultiply<std::uint8_t, kSampleMax8>(run, buffers, svc);
+bool fastPremultiply(const EffectRun& run, const ImageBuffers& buffers, WorkerPool& pool,
+                     EffectServices& svc) {
+    if (wide(run)) return premultiply<std::uint16_t, kSampleMax16>(run, buffers, pool, svc);
+    return premultiply<std::uint8_t, kSampleMax8>(run, buffers, pool, svc);
 }
 
-void fastDivideTransparency(const EffectRun& run, const ImageBuffers& buffers,
+bool fastDivideTransparency(const EffectRun& run, const ImageBuffers& buffers, WorkerPool& pool,
                             EffectServices& svc) {
-    if (wide(run))
-        divideTransparency<std::uint16_t, kSampleMax16>(run, buffers, svc);
-    else
-        divideTransparency<std::uint8_t, kSampleMax8>(run, buffers, svc);
+    if (wide(run)) return divideTransparency<std::uint16_t, kSampleMax16>(run, buffers, pool, svc);
+    return divideTransparency<std::uint8_t, kSampleMax8>(run, buffers, pool, svc);
 }
 
-void fastStyleAndOpacity(const EffectRun& run, const ImageBuffers& buffers, EffectServices& svc) {
+bool fastStyleAndOpacity(const EffectRun& run, const ImageBuffers& buffers, WorkerPool& pool,
+                         EffectServices& svc) {
+    bool finished;
     if (!wide(run) && run.format.planes == run.format.colorChannels) {
-        styleAndOpacityByTable(run, buffers, svc);
-        return;
-    }
-    svc.sleepMilliseconds(1);
-    const bool lum = run.settings.luminosity != 0;
-    if (wide(run)) {
-        if (lum)
-            fusedStyle<std::uint16_t, kSampleMax16, true>(run, buffers, svc);
-        else
-            fusedStyle<std::uint16_t, kSampleMax16, false>(run, buffers, svc);
+        finished = styleAndOpacityByTable(run, buffers, pool, svc);
     } else {
-        if (lum)
-            fusedStyle<std::uint8_t, kSampleMax8, true>(run, buffers, svc);
+        svc.sleepMilliseconds(1);
+        const bool lum = run.settings.luminosity != 0;
+        if (wide(run))
+            finished = lum ? fusedStyle<std::uint16_t, kSampleMax16, true>(run, buffers, pool, svc)
+                           : fusedStyle<std::uint16_t, kSampleMax16, false>(run, buffers, pool, svc);
         else
-            fusedStyle<std::uint8_t, kSampleMax8, false>(run, buffers, svc);
+            finished = lum ? fusedStyle<std::uint8_t, kSampleMax8, true>(run, buffers, pool, svc)
+                           : fusedStyle<std::uint8_t, kSampleMax8, false>(run, buffers, pool, svc);
     }
+    if (!finished) return false;
+    // The opacity's rows were done with the style's; its progress ends where the reference's does.
     svc.showProgressPicture("progress80.bmp");
-    for (int y = run.tile.yStart; y < run.tile.yEnd; ++y) rowProgress(run, svc, y, 5);
+    return rowProgress(run, svc, run.tile.yEnd - 1, 5);
 }
 
 }  // namespace vel::effect

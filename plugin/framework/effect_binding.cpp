@@ -110,6 +110,15 @@ class FrameworkServices final : public fx::EffectServices {
         return vel::reportProgress(done, total > 0 ? total : 1);
     }
     void sleepMilliseconds(int ms) override { Sleep(DWORD(ms)); }
+    // The processors the process may run on: a host (or psrun --threads)
+    // that narrows its affinity gets fewer threads.
+    int workerThreads() override {
+        DWORD_PTR process = 0, system = 0;
+        if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
+        int count = 0;
+        for (; process != 0; process &= process - 1) ++count;
+        return count > 0 ? count : 1;
+    }
     // Control 43 lives in the dialog; a run without it has nowhere to show them.
     void showProgressPicture(const char*) override {}
     void showUnsupportedMode(const char* caption, const char* text) override {

@@ -91,11 +91,13 @@ TEST_P(HandlerSteps, LeavesTheImageAloneWhenNoScratchImageCanBeHad) {
     EXPECT_TRUE(svc.progress.empty());
 }
 
-TEST_P(HandlerSteps, Gray16WithTransparencyBlursTwoChannelsOutOf400) {
+// The reference's progress call by call; the fast path keeps its ranges and
+// end figures (see the fast-against-reference test).
+TEST(ReferenceSteps, Gray16WithTransparencyBlursTwoChannelsOutOf400) {
     MemoryRequest r(formatOf(10, true), 6, 4);
     testing::fillRandom(r, 8);
     RecordingServices svc;
-    process(r, r.makeRun(settings(20, kSoftFocus)), svc, GetParam());
+    process(r, r.makeRun(settings(20, kSoftFocus)), svc, EffectPath::reference);
 
     // Rows of premultiplication first, in sixths of the run.
     for (int y = 0; y < 4; ++y) EXPECT_EQ(svc.progress[y], std::make_pair(y, 24));
@@ -122,11 +124,11 @@ TEST_P(HandlerSteps, Gray16WithTransparencyBlursTwoChannelsOutOf400) {
     EXPECT_EQ(svc.sleeps, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 100}));
 }
 
-TEST_P(HandlerSteps, PreviewProgressCountsTheTilesRows) {
+TEST(ReferenceSteps, PreviewProgressCountsTheTilesRows) {
     MemoryRequest r(formatOf(1, false), 10, 10);
     r.setTile(2, 3, 7, 8);
     RecordingServices svc;
-    process(r, r.makeRun(settings(20, kSoftFocus), true, 2), svc, GetParam());
+    process(r, r.makeRun(settings(20, kSoftFocus), true, 2), svc, EffectPath::reference);
     // Style and opacity rows report 0..4 of 5.
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(svc.progress[svc.progress.size() - 10 + i], std::make_pair(i, 5));
@@ -142,19 +144,45 @@ TEST_P(HandlerSteps, FullyTransparentPixelsAreDividedByOne) {
     for (int v : r.outputSamples()) EXPECT_EQ(v, 0);
 }
 
-TEST_P(HandlerSteps, ACancelEndsTheBlurButNotTheRun) {
+TEST_P(HandlerSteps, ACancelInThePreviewEndsTheBlurButNotTheRun) {
     MemoryRequest r(formatOf(3, false), 12, 10);
     testing::fillRandom(r, 12);
     RecordingServices svc;
-    svc.cancelFromCall = 10;  // the check after the first channel's horizontal pass
-    process(r, r.makeRun(settings(20, 9, 50)), svc, GetParam());
-    // Only that one channel's horizontal pass ran: 10 row checks and the pass check,
-    // then the style and opacity rows.
-    EXPECT_EQ(svc.progress.size(), 11u + 10 + 10);
+    svc.cancelFromCall = 0;
+    process(r, r.makeRun(settings(20, 9, 50), true, 1), svc, GetParam());
+    // The style and opacity still ran: an unknown style lays mid-grey at half opacity.
     EXPECT_EQ(svc.pictures.back(), "progress100.bmp");
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 12; ++x)
-            for (int z = 1; z < 3; ++z) EXPECT_EQ(r.output(x, y, z), (r.source(x, y, z) + 127) / 2);
+            for (int z = 0; z < 3; ++z) EXPECT_EQ(r.output(x, y, z), (r.source(x, y, z) + 127) / 2);
+}
+
+// In the final run the host restores its copy after a cancel, so the fast
+// path stops: wherever the cancel comes, on one thread or several, at most
+// one more progress call follows and the run still ends as usual.
+TEST(FastSteps, ACancelInTheFinalRunStopsTheWork) {
+    for (const bool alpha : {false, true})
+        for (const int threads : {1, 2}) {
+            MemoryRequest r(formatOf(3, alpha), 40, 70);
+            testing::fillRandom(r, 13);
+            const EffectRun run = r.makeRun(settings(20, kSoftFocus));
+            RecordingServices whole;
+            whole.threads = threads;
+            MemoryRequest uncancelled = r;
+            process(uncancelled, run, whole);
+            for (int cancel = 0; cancel < static_cast<int>(whole.progress.size()); ++cancel) {
+                SCOPED_TRACE(::testing::Message() << "alpha " << alpha << ", threads " << threads
+                                                  << ", cancel from call " << cancel);
+                MemoryRequest cancelled = r;
+                RecordingServices svc;
+                svc.threads = threads;
+                svc.cancelFromCall = cancel;
+                EXPECT_EQ(process(cancelled, run, svc), kEffectDone);
+                EXPECT_LE(svc.progress.size(), static_cast<std::size_t>(cancel) + 2);
+                EXPECT_EQ(svc.pictures.back(), "progress100.bmp");
+                EXPECT_EQ(svc.sleeps.back(), 100);
+            }
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, HandlerSteps, ::testing::ValuesIn(kPaths),

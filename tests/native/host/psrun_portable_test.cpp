@@ -12,19 +12,21 @@ TEST(PsrunOptions, Accepted) {
     Options o;
     std::string error;
     ASSERT_TRUE(psrun::parseOptions({"--plugin", "f.8bf", "--set", "0=40", "--set", "12=-3", "--mode", "rgb48",
-                                     "--alpha", "in.png", "out.tif"},
+                                     "--alpha", "--threads", "3", "in.png", "out.tif"},
                                     o, error))
         << error;
     EXPECT_EQ(o.plugin, "f.8bf");
     EXPECT_EQ(o.values, (std::map<int, ps::int32>{{0, 40}, {12, -3}}));
     EXPECT_EQ(o.mode, Mode::Rgb48);
     EXPECT_TRUE(o.alpha);
+    EXPECT_EQ(o.threads, 3);
     EXPECT_EQ(o.input, "in.png");
     EXPECT_EQ(o.output, "out.tif");
 
     Options about;
     ASSERT_TRUE(psrun::parseOptions({"--about", "--plugin", "f.8bf"}, about, error));
     EXPECT_TRUE(about.about);
+    EXPECT_EQ(about.threads, 0);  // all processors
     Options help;
     ASSERT_TRUE(psrun::parseOptions({"--help"}, help, error));
     EXPECT_TRUE(help.help);
@@ -48,6 +50,9 @@ TEST(PsrunOptions, Refused) {
         {{"--plugin", "f", "--set", "1=99999999999", "a", "b"}, "--set: value 99999999999 does not fit 32 bits"},
         {{"--plugin", "f", "--mode", "cmyk", "a", "b"}, "--mode must be gray, rgb, gray16 or rgb48, not \"cmyk\""},
         {{"--plugin", "f", "--frobnicate", "a", "b"}, "unknown option --frobnicate (see --help)"},
+        {{"--plugin", "f", "--threads", "0", "a", "b"}, "--threads wants a whole number of processors from 1, not \"0\""},
+        {{"--plugin", "f", "--threads", "two", "a", "b"}, "--threads wants a whole number of processors from 1, not \"two\""},
+        {{"--plugin", "f", "a", "b", "--threads"}, "--threads needs a value"},
         {{"--plugin", "f", "--about", "a"}, "--about takes no image files"},
         {{"--plugin", "f", "", ""}, "an empty argument is not a file name"},
     };

@@ -108,6 +108,8 @@ struct SofteningEndToEnd : ::testing::Test {
 TEST_F(SofteningEndToEnd, PhotoMatchesTheReference) {
     const Case cases[] = {
         {"radius 20, Soft Focus", "--set 0=20 --set 1=100 --set 2=6 --set 3=0", settings(20, 100, 6, 0)},
+        {"radius 20, Soft Focus, one thread", "--threads 1 --set 0=20 --set 1=100 --set 2=6 --set 3=0",
+         settings(20, 100, 6, 0)},
         {"radius 3, Normal Blur, half opacity", "--set 0=3 --set 1=50 --set 2=0 --set 3=0", settings(3, 50, 0, 0)},
         {"radius 60, Glow with luminosity", "--set 0=60 --set 1=80 --set 2=3 --set 3=1", settings(60, 80, 3, 1)},
         {"radius 400, Over Exposed", "--set 0=400 --set 1=100 --set 2=8 --set 3=0", settings(400, 100, 8, 0)},
