@@ -3,14 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+// Every step is a whole number or the inverse of one. Steps are taken from
+// that number, not from the last scale, so that rounding cannot carry a
+// step from 1/2 to just under 1 and from there to a huge scale.
+namespace {
+constexpr double kSlack = 1e-6;
+long inverseSteps(double scale) { return std::lround(1.0 / scale); }
+}  // namespace
+
 double ZoomInScale(double scale) {
-    if (scale >= 1.0) return std::min(scale + 1.0, kMaxZoomScale);
-    return 1.0 / (1.0 / scale - 1.0);
+    if (scale >= 1.0 - kSlack) return std::min(static_cast<double>(std::lround(scale) + 1), kMaxZoomScale);
+    const long n = inverseSteps(scale) - 1;
+    return n <= 1 ? 1.0 : 1.0 / static_cast<double>(n);
 }
 
 double ZoomOutScale(double scale) {
-    if (scale > 1.0) return scale - 1.0;
-    return std::max(1.0 / (1.0 / scale + 1.0), kMinZoomScale);
+    if (scale > 1.0 + kSlack) return static_cast<double>(std::lround(scale) - 1);
+    return std::max(1.0 / static_cast<double>(inverseSteps(scale) + 1), kMinZoomScale);
 }
 
 namespace {

@@ -26,6 +26,10 @@ TEST(ZoomSteps, RunFromOneTwentiethToThirtyTwoAndStopAtBothEnds) {
     EXPECT_DOUBLE_EQ(up[20], 2.0);
     EXPECT_DOUBLE_EQ(ZoomInScale(32.0), 32.0);
     EXPECT_DOUBLE_EQ(ZoomOutScale(kMinZoomScale), kMinZoomScale);
+    // a scale a hair under a step still takes the next step, not a leap
+    EXPECT_DOUBLE_EQ(ZoomInScale(0.9999999999999996), 2.0);
+    EXPECT_DOUBLE_EQ(ZoomInScale(0.49999999999999989), 1.0);
+    EXPECT_NEAR(ZoomOutScale(1.0000000000000004), 0.5, 1e-12);
     double s = kMaxZoomScale;
     for (std::size_t i = up.size() - 1; i > 0; --i) {
         s = ZoomOutScale(s);
