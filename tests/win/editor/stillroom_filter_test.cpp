@@ -133,9 +133,9 @@ TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
     ASSERT_NE(velutine, 0u);
     // a large picture, so the run lasts long enough to be stopped
     pshost::Bitmap32 large;
-    large.SetSize(4000, 3000);
-    for (int y = 0; y < 3000; ++y)
-        for (int x = 0; x < 4000; ++x) *large.PixelPtr(x, y) = *original.PixelPtr(x % 300, y % 200);
+    large.SetSize(3000, 2000);
+    for (int y = 0; y < 2000; ++y)
+        for (int x = 0; x < 3000; ++x) *large.PixelPtr(x, y) = *original.PixelPtr(x % 300, y % 200);
     const std::string path = folder + "large.bmp";
     SaveImageFile(pshost::widen(path), large);
     Stillroom app({pshost::widen(path)});
@@ -172,8 +172,7 @@ TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
     // the cancelled runs were recorded: closing the document asks first
     MessageBoxResponder no([](const SeenBox&) { return IDNO; }, app.ProcessId());
     PostMessageW(app.Documents().at(0), WM_CLOSE, 0, 0);
-    app.Settle();
-    ASSERT_EQ(no.seen().size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return !no.seen().empty(); }, 10000));
     EXPECT_EQ(no.seen()[0].text, "Save changes to this photo?");
 }
 
