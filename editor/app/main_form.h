@@ -33,6 +33,7 @@ public:
     HWND MdiClient() const { return mdiClient_; }
     HACCEL Accelerators() const { return accelerators_; }
     TProgressForm& ProgressForm() { return progress_; }
+    const TMainMenus& Menus() const { return menus_; }
 
     // Collects the plug-in folders and builds the filter menus (once, at start).
     void BuildFilterMenus();

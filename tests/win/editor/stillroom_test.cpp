@@ -8,6 +8,8 @@
 #include "registry_fixture.h"
 #include "stillroom_process.h"
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,6 +71,25 @@ TEST_F(StillroomProgram, OpensTheFirstCommandLineFileOnlyAndShowsItsSizeAndZoom)
     ASSERT_EQ(documents.size(), 1u);
     EXPECT_EQ(textOf(documents[0]), L"first.png");
     EXPECT_EQ(app.Status(), L"640 x 480 pixels - 100% zoom");
+}
+
+TEST_F(StillroomProgram, TabCollapsesAndExpandsTheToolbarPager) {
+    Stillroom app;
+    ASSERT_TRUE(app.Started());
+    const HWND pager = FindWindowExW(app.Main(), nullptr, L"TToolPager", nullptr);
+    const HWND status = FindWindowExW(app.Main(), nullptr, STATUSCLASSNAMEW, nullptr);
+    const auto height = [](HWND w) {
+        RECT r;
+        GetWindowRect(w, &r);
+        return r.bottom - r.top;
+    };
+    ASSERT_EQ(height(pager), 122);
+    for (const auto& [pagerHeight, statusShown] : {std::pair{24, false}, std::pair{122, true}}) {
+        PostMessageW(app.Main(), WM_KEYDOWN, VK_TAB, 1);
+        app.Settle();
+        EXPECT_EQ(height(pager), pagerHeight);
+        EXPECT_EQ(IsWindowVisible(status) != FALSE, statusShown);
+    }
 }
 
 TEST_F(StillroomProgram, ZoomStopsAtBothEndsAndStepsFromOneTwentiethToOneNineteenth) {
