@@ -1,5 +1,6 @@
 #include "plugin_folders.h"
 
+#include "registry_key.h"
 #include "wide_text.h"
 
 #include <windows.h>
@@ -7,17 +8,6 @@
 #include <memory>
 
 namespace {
-
-struct KeyCloser {
-    void operator()(HKEY key) const { RegCloseKey(key); }
-};
-using ScopedKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
-
-ScopedKey openKey(HKEY root, const std::wstring& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return nullptr;
-    return ScopedKey(key);
-}
 
 std::wstring installPath(HKEY key) {
     DWORD type = 0, size = 0;
@@ -32,15 +22,10 @@ std::wstring installPath(HKEY key) {
 }
 
 void appendInstallPaths(HKEY root, const std::wstring& path, std::vector<std::string>& folders) {
-    ScopedKey key = openKey(root, path);
+    RegistryKey key(root, path, KEY_READ);
     if (!key) return;
-    wchar_t name[256];
-    for (DWORD index = 0;; ++index) {
-        DWORD length = 256;
-        const LONG status = RegEnumKeyExW(key.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS) break;
-        if (status != ERROR_SUCCESS) continue;
-        ScopedKey product = openKey(root, path + L"\\" + name);
+    for (const std::wstring& name : SubkeyNames(key.get())) {
+        RegistryKey product(root, path + L"\\" + name, KEY_READ);
         if (!product) continue;
         const std::wstring folder = installPath(product.get());
         if (!folder.empty()) folders.push_back(pshost::narrow(folder));

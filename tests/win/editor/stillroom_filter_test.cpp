@@ -1,15 +1,12 @@
 // Filters run by the real brightwell.exe: the filter's dialog driven and
 // the result held to psrun's with the same values, Esc during a run, Last
 // Filter, Undo, and a module that faults inside its run.
-#include "filter_modules.h"
 #include "image_files.h"
 #include "main_commands.h"
-#include "plugin_folders.h"
 #include "psrun_process.h"
 #include "registry_fixture.h"
 #include "stillroom_process.h"
 #include "wide_text.h"
-#include "windows_module_files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,35 +17,10 @@ namespace {
 using vel::test::MessageBoxResponder;
 using vel::test::SeenBox;
 using vel::test::Stillroom;
+using vel::test::sameColours;
 using vel::test::textOf;
+using vel::test::waitUntil;
 
-bool sameColours(const pshost::Bitmap32& a, const pshost::Bitmap32& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if ((*a.PixelPtr(x, y) ^ *b.PixelPtr(x, y)) & 0x00FFFFFFu) return false;
-    return true;
-}
-
-// The command of a filter item: the plug-in list index of its entry, found
-// as the program finds it (the program's own folder holds no modules).
-UINT filterCommand(const std::string& name) {
-    pshost::WindowsModuleFiles files;
-    pshost::TPSPluginList list(files);
-    const std::vector<std::string> modules = CollectFilterModules(list, CollectPluginFolders(), false);
-    for (const std::string& m : modules) list.AddModule(m);
-    for (int i = 0; i < list.Count(); ++i)
-        if (list.Items(i).Name == name) return kFilterItemBase + static_cast<UINT>(i);
-    return 0;
-}
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        if (condition()) return true;
-        Sleep(20);
-    }
-    return condition();
-}
 
 class StillroomFilters : public ::testing::Test {
 protected:
@@ -83,7 +55,7 @@ protected:
 };
 
 TEST_F(StillroomFilters, DialogDrivenRunMatchesPsrunThenUndoAndLastFilter) {
-    const UINT velutine = filterCommand("Velutine 2...");
+    const UINT velutine = vel::test::FilterCommand("Velutine 2...");
     ASSERT_NE(velutine, 0u);
     Stillroom app({pshost::widen(photo)});
     ASSERT_TRUE(app.Started());
@@ -129,7 +101,7 @@ TEST_F(StillroomFilters, DialogDrivenRunMatchesPsrunThenUndoAndLastFilter) {
 }
 
 TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
-    const UINT velutine = filterCommand("Velutine 2...");
+    const UINT velutine = vel::test::FilterCommand("Velutine 2...");
     ASSERT_NE(velutine, 0u);
     // a large picture, so the run lasts long enough to be stopped
     pshost::Bitmap32 large;
@@ -177,7 +149,7 @@ TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
 }
 
 TEST_F(StillroomFilters, AModuleThatFaultsLeavesTheEditorAndTheImageAsTheyWere) {
-    const UINT faulting = filterCommand("Faulting Test");
+    const UINT faulting = vel::test::FilterCommand("Faulting Test");
     ASSERT_NE(faulting, 0u);
     Stillroom app({pshost::widen(photo)});
     ASSERT_TRUE(app.Started());
@@ -199,7 +171,7 @@ TEST_F(StillroomFilters, AModuleThatFaultsLeavesTheEditorAndTheImageAsTheyWere) 
 }
 
 TEST_F(StillroomFilters, RunningAFilterWithNoImageSaysSo) {
-    const UINT velutine = filterCommand("Velutine 2...");
+    const UINT velutine = vel::test::FilterCommand("Velutine 2...");
     ASSERT_NE(velutine, 0u);
     Stillroom app;
     ASSERT_TRUE(app.Started());

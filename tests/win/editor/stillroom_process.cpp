@@ -1,6 +1,9 @@
 #include "stillroom_process.h"
 
+#include "filter_modules.h"
 #include "main_commands.h"
+#include "plugin_folders.h"
+#include "windows_module_files.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -13,15 +16,6 @@
 
 namespace vel::test {
 namespace {
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        Sleep(20);
-    }
-    return condition();
-}
 
 struct WindowSearch {
     DWORD process;
@@ -45,6 +39,32 @@ BOOL CALLBACK findTopLevel(HWND window, LPARAM parameter) {
 std::wstring quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
 
 }  // namespace
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        Sleep(20);
+    }
+    return condition();
+}
+
+bool sameColours(const pshost::Bitmap32& a, const pshost::Bitmap32& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if ((*a.PixelPtr(x, y) ^ *b.PixelPtr(x, y)) & 0x00FFFFFFu) return false;
+    return true;
+}
+
+UINT FilterCommand(const std::string& name) {
+    pshost::WindowsModuleFiles files;
+    pshost::TPSPluginList list(files);
+    for (const std::string& m : CollectFilterModules(list, CollectPluginFolders(), false)) list.AddModule(m);
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Items(i).Name == name) return kFilterItemBase + static_cast<UINT>(i);
+    return 0;
+}
 
 std::wstring textOf(HWND window) {
     wchar_t text[1024] = {};
@@ -96,7 +116,8 @@ void Stillroom::Command(UINT id) const {
 void Stillroom::Post(UINT id) const { PostMessageW(main_, WM_COMMAND, id, 0); }
 
 void Stillroom::Settle() const {
-    // a sent message is only handled once the program reads its queue, after what was posted before
+    // Sent messages go before posted ones: this only waits until the program
+    // reads its queue again. Posted work is waited for by its effect.
     DWORD_PTR answer = 0;
     for (int i = 0; i < 3; ++i) SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
 }
@@ -133,8 +154,9 @@ void Stillroom::Drop(const std::vector<std::wstring>& paths) const {
     std::memcpy(block.data() + sizeof header, names.data(), names.size() * sizeof(wchar_t));
     void* remote = VirtualAllocEx(process_.hProcess, nullptr, block.size(), MEM_COMMIT, PAGE_READWRITE);
     WriteProcessMemory(process_.hProcess, remote, block.data(), block.size(), nullptr);
-    PostMessageW(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
-    Settle();
+    // sent, not posted, so the drop is handled when this returns
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0, SMTO_NORMAL, 60000, &answer);
 }
 
 bool Stillroom::CopyActive(TBitmap32& picture) const {

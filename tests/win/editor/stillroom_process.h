@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
     // that open a window the test then answers.
     void Command(UINT id) const;
     void Post(UINT id) const;
-    // Waits until the program has handled everything posted so far.
+    // Waits until the program is back in its message loop (or in a modal
+    // one); what was posted may still be waiting.
     void Settle() const;
 
     std::wstring Status() const;
@@ -57,6 +59,17 @@ private:
     PROCESS_INFORMATION process_{};
     HWND main_ = nullptr;
 };
+
+// True once `condition` holds, checked every 20 ms for up to timeoutMs.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
+
+// The colour of every pixel is the same (alpha aside), and so is the size.
+bool sameColours(const pshost::Bitmap32& a, const pshost::Bitmap32& b);
+
+// The command of the filter item named `name`: the plug-in list index of
+// its entry, found as the program finds it (its own folder holds no
+// modules); 0 when there is none.
+UINT FilterCommand(const std::string& name);
 
 // What the program writes in a window: WM_GETTEXT, which reaches the
 // control's own text across processes (GetWindowText only reads captions).

@@ -9,36 +9,15 @@
 #include "registry_fixture.h"
 #include "stillroom_process.h"
 #include "wide_text.h"
-#include "windows_module_files.h"
-#include "filter_modules.h"
-#include "main_commands.h"
-#include "plugin_folders.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 50) {
-        if (condition()) return true;
-        Sleep(50);
-    }
-    return false;
-}
-
 void touch(const std::wstring& path) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-}
-
-UINT velutineCommand() {
-    pshost::WindowsModuleFiles files;
-    pshost::TPSPluginList list(files);
-    for (const std::string& m : CollectFilterModules(list, CollectPluginFolders(), false)) list.AddModule(m);
-    for (int i = 0; i < list.Count(); ++i)
-        if (list.Items(i).Name == "Velutine 2...") return kFilterItemBase + static_cast<UINT>(i);
-    return 0;
 }
 
 }  // namespace
@@ -65,18 +44,18 @@ int wmain(int argc, wchar_t** argv) {
             std::fprintf(stderr, "brightwell did not start\n");
             status = 1;
         } else if (what != L"stillroom") {
-            app.Post(velutineCommand());
+            app.Post(vel::test::FilterCommand("Velutine 2..."));
             dialog = app.WaitForDialog(30000);
             if (dialog && what == L"stillroom_filter_running") {
                 PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-                if (!waitFor([&] { return app.TopLevel(L"TProgressForm") != nullptr; }, 60000)) status = 1;
+                if (!vel::test::waitUntil([&] { return app.TopLevel(L"TProgressForm") != nullptr; }, 60000)) status = 1;
             } else if (!dialog) {
                 status = 1;
             }
         }
         Sleep(300);  // the last paints
         touch(ready);
-        waitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 120000);
+        vel::test::waitUntil([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 120000);
         if (dialog && IsWindow(dialog)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         PostMessageW(app.Main(), WM_KEYDOWN, VK_ESCAPE, 1);  // stops a run
     }

@@ -20,16 +20,10 @@ namespace {
 using vel::test::MessageBoxResponder;
 using vel::test::SeenBox;
 using vel::test::Stillroom;
+using vel::test::sameColours;
 using vel::test::textOf;
+using vel::test::waitUntil;
 
-// Colour of every pixel, alpha aside.
-bool sameColours(const pshost::Bitmap32& a, const pshost::Bitmap32& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if ((*a.PixelPtr(x, y) ^ *b.PixelPtr(x, y)) & 0x00FFFFFFu) return false;
-    return true;
-}
 
 // A picture with something different in every part, so turns and flips show.
 TBitmap32 pattern(int width, int height) {
@@ -86,9 +80,9 @@ TEST_F(StillroomProgram, TabCollapsesAndExpandsTheToolbarPager) {
     ASSERT_EQ(height(pager), 122);
     for (const auto& [pagerHeight, statusShown] : {std::pair{24, false}, std::pair{122, true}}) {
         PostMessageW(app.Main(), WM_KEYDOWN, VK_TAB, 1);
-        app.Settle();
-        EXPECT_EQ(height(pager), pagerHeight);
-        EXPECT_EQ(IsWindowVisible(status) != FALSE, statusShown);
+        EXPECT_TRUE(waitUntil(
+            [&] { return height(pager) == pagerHeight && (IsWindowVisible(status) != FALSE) == statusShown; }, 5000))
+            << "pager " << height(pager) << (statusShown ? ", status bar hidden" : ", status bar shown");
     }
 }
 
@@ -105,14 +99,14 @@ TEST_F(StillroomProgram, ZoomStopsAtBothEndsAndStepsFromOneTwentiethToOneNinetee
     EXPECT_EQ(app.Status(), L"640 x 480 pixels - 50% zoom");
     // the keypad's plus and minus keys, pressed in the image
     const HWND view = app.ViewOf(app.Documents().at(0));
+    const auto shows = [&](const wchar_t* text) { return waitUntil([&] { return app.Status() == text; }, 5000); };
     PostMessageW(view, WM_KEYDOWN, VK_ADD, 1);
-    app.Settle();
-    EXPECT_EQ(app.Status(), L"640 x 480 pixels - 100% zoom");
+    EXPECT_TRUE(shows(L"640 x 480 pixels - 100% zoom")) << app.Status();
     PostMessageW(view, WM_KEYDOWN, VK_ADD, 1);
     PostMessageW(view, WM_KEYDOWN, VK_ADD, 1);
+    EXPECT_TRUE(shows(L"640 x 480 pixels - 300% zoom")) << app.Status();
     PostMessageW(view, WM_KEYDOWN, VK_SUBTRACT, 1);
-    app.Settle();
-    EXPECT_EQ(app.Status(), L"640 x 480 pixels - 200% zoom");
+    EXPECT_TRUE(shows(L"640 x 480 pixels - 200% zoom")) << app.Status();
 }
 
 TEST_F(StillroomProgram, AWideImageOpensAtAQuarterInAMainWindowAThousandWide) {
@@ -161,9 +155,7 @@ TEST_F(StillroomProgram, CommandsThatNeedAnImageSaySoAndCopyWithoutOneIsSilent) 
 
 TEST_F(StillroomProgram, TurnsFlipsAndResizeChangeTheImageAndUndoBringsItBack) {
     const TBitmap32 original = pattern(120, 80);
-    const std::wstring path = (folder / L"turn.png").wstring();
-    SaveImageFile(path, original);
-    Stillroom app({path});
+    Stillroom app({picture(L"turn.png", 120, 80)});
     ASSERT_TRUE(app.Started());
     const struct {
         UINT command;
@@ -193,8 +185,7 @@ TEST_F(StillroomProgram, TurnsFlipsAndResizeChangeTheImageAndUndoBringsItBack) {
     ASSERT_NE(dialog, nullptr);
     SendMessageW(GetDlgItem(dialog, 201), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"60"));
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    app.Settle();
-    EXPECT_EQ(app.Status(), L"60 x 40 pixels - 100% zoom");
+    EXPECT_TRUE(waitUntil([&] { return app.Status() == L"60 x 40 pixels - 100% zoom"; }, 10000)) << app.Status();
     app.Command(cmUndo);
     TBitmap32 shown;
     ASSERT_TRUE(app.CopyActive(shown));
@@ -205,9 +196,7 @@ TEST_F(StillroomProgram, TurnsFlipsAndResizeChangeTheImageAndUndoBringsItBack) {
 
 TEST_F(StillroomProgram, CopyThenPasteAsNewImageGivesTheSamePicture) {
     const TBitmap32 original = pattern(90, 70);
-    const std::wstring path = (folder / L"copy.png").wstring();
-    SaveImageFile(path, original);
-    Stillroom app({path});
+    Stillroom app({picture(L"copy.png", 90, 70)});
     ASSERT_TRUE(app.Started());
     TBitmap32 copied;
     ASSERT_TRUE(app.CopyActive(copied));
@@ -260,7 +249,7 @@ TEST_F(StillroomProgram, SaveAsOverAnExistingFileAnsweredNoWritesNothing) {
     ASSERT_NE(name, nullptr);
     SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.wstring().c_str()));
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 250 && no.seen().empty(); ++i) Sleep(20);
+    waitUntil([&] { return !no.seen().empty(); }, 5000);
     app.Settle();
     ASSERT_EQ(no.seen().size(), 1u);
     EXPECT_EQ(no.seen()[0].caption, "Save As");
