@@ -85,19 +85,15 @@ TEST_F(StillroomFilters, DialogDrivenRunMatchesPsrunThenUndoAndLastFilter) {
     const pshost::Bitmap32 expected = psrunResult(settings);
     ASSERT_FALSE(sameColours(expected, original));
 
-    TBitmap32 shown;
-    ASSERT_TRUE(app.CopyActive(shown));
-    EXPECT_TRUE(sameColours(shown, expected)) << "the editor's run differs from psrun's";
+    EXPECT_TRUE(app.Shows(expected)) << "the editor's run differs from psrun's";
 
     app.Command(cmUndo);
-    ASSERT_TRUE(app.CopyActive(shown));
-    EXPECT_TRUE(sameColours(shown, original)) << "undo did not bring the original back";
+    EXPECT_TRUE(app.Shows(original)) << "undo did not bring the original back";
 
     // Last Filter: the same run again, with no dialog
     app.Post(cmLastFilter);
     EXPECT_EQ(app.WaitForDialog(1500), nullptr) << "Last Filter showed a dialog";
-    ASSERT_TRUE(app.CopyActive(shown));
-    EXPECT_TRUE(sameColours(shown, expected)) << "Last Filter gave another result";
+    EXPECT_TRUE(app.Shows(expected)) << "Last Filter gave another result";
 }
 
 TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
@@ -132,9 +128,7 @@ TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
     }
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(runAndStop()) << "no progress window, or it stayed";
-    TBitmap32 after;
-    ASSERT_TRUE(app.CopyActive(after));
-    EXPECT_TRUE(sameColours(after, before));
+    EXPECT_TRUE(app.Shows(before));
 
     // Last Filter is on: it runs again without a dialog, and stops again
     app.Post(cmLastFilter);
@@ -161,9 +155,7 @@ TEST_F(StillroomFilters, AModuleThatFaultsLeavesTheEditorAndTheImageAsTheyWere) 
         EXPECT_EQ(ok.seen()[run].caption, "Stillroom");
         EXPECT_NE(ok.seen()[run].text.find("\"Faulting Test\""), std::string::npos) << ok.seen()[run].text;
         EXPECT_TRUE(app.Running());
-        TBitmap32 shown;
-        ASSERT_TRUE(app.CopyActive(shown));
-        EXPECT_TRUE(sameColours(shown, original));
+        EXPECT_TRUE(app.Shows(original));
     }
     // the editor goes on: other commands still work
     app.Command(cmZoomOut);

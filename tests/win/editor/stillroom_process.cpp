@@ -172,6 +172,11 @@ bool Stillroom::CopyActive(TBitmap32& picture) const {
     return picture.AssignFromClipboard();
 }
 
+bool Stillroom::Shows(const pshost::Bitmap32& expected) const {
+    TBitmap32 shown;
+    return CopyActive(shown) && sameColours(shown, expected);
+}
+
 HWND Stillroom::TopLevel(const wchar_t* className) const {
     WindowSearch search{process_.dwProcessId, className, true, nullptr};
     EnumWindows(findTopLevel, reinterpret_cast<LPARAM>(&search));

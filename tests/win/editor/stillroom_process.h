@@ -49,6 +49,8 @@ public:
     // Copy on the active document and the picture that reached the
     // clipboard; false when nothing arrived.
     bool CopyActive(TBitmap32& picture) const;
+    // The active document holds `expected`, as Copy hands it over.
+    bool Shows(const pshost::Bitmap32& expected) const;
 
     // A visible top-level window of the program with this class, or null.
     HWND TopLevel(const wchar_t* className) const;

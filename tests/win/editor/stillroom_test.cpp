@@ -20,7 +20,6 @@ namespace {
 using vel::test::MessageBoxResponder;
 using vel::test::SeenBox;
 using vel::test::Stillroom;
-using vel::test::sameColours;
 using vel::test::textOf;
 using vel::test::waitUntil;
 
@@ -171,12 +170,9 @@ TEST_F(StillroomProgram, TurnsFlipsAndResizeChangeTheImageAndUndoBringsItBack) {
         app.Command(turn.command);
         pshost::Bitmap32 expected;
         turn.expected(original, expected);
-        TBitmap32 shown;
-        ASSERT_TRUE(app.CopyActive(shown));
-        EXPECT_TRUE(sameColours(shown, expected)) << "command " << turn.command;
+        EXPECT_TRUE(app.Shows(expected)) << "command " << turn.command;
         app.Command(cmUndo);
-        ASSERT_TRUE(app.CopyActive(shown));
-        EXPECT_TRUE(sameColours(shown, original)) << "undo after command " << turn.command;
+        EXPECT_TRUE(app.Shows(original)) << "undo after command " << turn.command;
     }
 
     // Resize through its dialog: 60 wide keeps the proportions, 40 high
@@ -187,9 +183,7 @@ TEST_F(StillroomProgram, TurnsFlipsAndResizeChangeTheImageAndUndoBringsItBack) {
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(waitUntil([&] { return app.Status() == L"60 x 40 pixels - 100% zoom"; }, 10000)) << app.Status();
     app.Command(cmUndo);
-    TBitmap32 shown;
-    ASSERT_TRUE(app.CopyActive(shown));
-    EXPECT_TRUE(sameColours(shown, original));
+    EXPECT_TRUE(app.Shows(original));
     app.Command(cmRedo);
     EXPECT_EQ(app.Status(), L"60 x 40 pixels - 100% zoom");
 }
@@ -198,9 +192,7 @@ TEST_F(StillroomProgram, CopyThenPasteAsNewImageGivesTheSamePicture) {
     const TBitmap32 original = pattern(90, 70);
     Stillroom app({picture(L"copy.png", 90, 70)});
     ASSERT_TRUE(app.Started());
-    TBitmap32 copied;
-    ASSERT_TRUE(app.CopyActive(copied));
-    EXPECT_TRUE(sameColours(copied, original));
+    EXPECT_TRUE(app.Shows(original));
     // the alpha bytes went beside it in their own format
     const UINT alphaFormat = RegisterClipboardFormatW(L"G32 Bitmap32 Alpha Channel");
     ASSERT_TRUE(OpenClipboard(nullptr));
@@ -215,9 +207,7 @@ TEST_F(StillroomProgram, CopyThenPasteAsNewImageGivesTheSamePicture) {
     const std::vector<HWND> documents = app.Documents();
     ASSERT_EQ(documents.size(), 2u);
     EXPECT_EQ(textOf(documents[1]), L"Untitled Image");
-    TBitmap32 pasted;
-    ASSERT_TRUE(app.CopyActive(pasted));
-    EXPECT_TRUE(sameColours(pasted, original));
+    EXPECT_TRUE(app.Shows(original));
 
     // an empty clipboard has nothing to paste
     ASSERT_TRUE(OpenClipboard(nullptr));
