@@ -53,7 +53,12 @@ void TMainForm::RunFilter(int index, bool repeat) {
     filterHost_.Bitmap = &view.Bitmap();
     filterHost_.Mask = nullptr;
     view.Repaint();
-    filterHost_.LoadPlugin(entry);
+    // A module that cannot be loaded would run as a no-op reported as done:
+    // it is an error, and nothing is recorded.
+    if (!filterHost_.LoadPlugin(entry)) {
+        filterHost_.UnloadPlugin();
+        throw pshost::EPhotoshopError("The filter module could not be loaded: " + entry.FileName);
+    }
     filterHost_.ExecuteLastFilter = repeat;
     try {
         filterHost_.Execute();
@@ -85,7 +90,10 @@ void TMainForm::ClickLastFilter() {
 void TMainForm::ShowFilterAbout(int index) {
     if (index < 0 || index >= pluginList_->Count()) return;
     runningFilterName_ = pshost::widen(pluginList_->Items(index).Name);
-    filterHost_.LoadPlugin(pluginList_->Items(index));
+    if (!filterHost_.LoadPlugin(pluginList_->Items(index))) {
+        filterHost_.UnloadPlugin();
+        throw pshost::EPhotoshopError("The filter module could not be loaded: " + pluginList_->Items(index).FileName);
+    }
     try {
         filterHost_.ShowAbout();
     } catch (...) {

@@ -162,6 +162,23 @@ TEST_F(StillroomFilters, AModuleThatFaultsLeavesTheEditorAndTheImageAsTheyWere) 
     EXPECT_EQ(app.Status(), L"300 x 200 pixels - 50% zoom");
 }
 
+TEST_F(StillroomFilters, AModuleThatCannotBeLoadedIsAnErrorNotARun) {
+    const UINT missing = vel::test::FilterCommand("Missing Entry");
+    ASSERT_NE(missing, 0u);
+    Stillroom app({pshost::widen(photo)});
+    ASSERT_TRUE(app.Started());
+    MessageBoxResponder ok([](const SeenBox&) { return IDOK; }, app.ProcessId());
+    app.Command(missing);
+    ASSERT_EQ(ok.seen().size(), 1u);
+    EXPECT_NE(ok.seen()[0].text.find("\"Missing Entry\""), std::string::npos) << ok.seen()[0].text;
+    EXPECT_NE(ok.seen()[0].text.find("could not be loaded"), std::string::npos) << ok.seen()[0].text;
+    // no state recorded: closing asks nothing
+    ok.clear();
+    PostMessageW(app.Documents().at(0), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitUntil([&] { return app.Documents().empty(); }, 10000));
+    EXPECT_TRUE(ok.seen().empty());
+}
+
 TEST_F(StillroomFilters, RunningAFilterWithNoImageSaysSo) {
     const UINT velutine = vel::test::FilterCommand("Velutine 2...");
     ASSERT_NE(velutine, 0u);

@@ -1,5 +1,6 @@
 // Filter modules of the editor's tests. One faults inside its run, as a
-// broken module would; one does nothing and belongs to another vendor.
+// broken module would; one does nothing and belongs to another vendor; one
+// names an entry point that is not there.
 #include "pi_filter.h"
 
 #include <cstdint>
