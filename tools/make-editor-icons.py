@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the editor's toolbar pictures: twelve 32 x 32 icons in one strip,
-written as a 32-bit bitmap with premultiplied alpha (for AlphaBlend).
-The shapes are plain geometry, so the file is the same on every run.
-Usage: make-editor-icons.py OUTPUT.bmp"""
+written as a 32-bit bitmap with premultiplied alpha (for AlphaBlend); and
+the open-hand cursor shown over an image that can be dragged.
+The shapes are plain geometry, so the files are the same on every run.
+Usage: make-editor-icons.py TOOLBAR.bmp HAND.cur"""
 import math
 import struct
 import sys
@@ -130,6 +131,44 @@ def write_bmp(path, width, pixels):
         f.write(header + rows)
 
 
+# The open hand: palm, four fingers and the thumb, drawn white with a black
+# outline; the hot spot is the palm's middle.
+HAND = [rect(9, 14, 23, 27), rect(10, 26, 22, 30),
+        rect(9, 6, 11.5, 16), circle(10.25, 6, 1.25),
+        rect(12.5, 3, 15, 16), circle(13.75, 3, 1.25),
+        rect(16, 4, 18.5, 16), circle(17.25, 4, 1.25),
+        rect(19.5, 7, 22, 16), circle(20.75, 7, 1.25),
+        poly((9, 22), (3, 15), (4.5, 13.5), (10, 17))]
+
+
+def write_cursor(path):
+    inside = [[any(t(x + 0.5, y + 0.5) for t in HAND) for x in range(SIZE)] for y in range(SIZE)]
+
+    def edge(x, y):
+        return any(not (0 <= x + dx < SIZE and 0 <= y + dy < SIZE and inside[y + dy][x + dx])
+                   for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+
+    def rows(bit):
+        out = b''
+        for y in range(SIZE - 1, -1, -1):  # bottom-up
+            value = 0
+            for x in range(SIZE):
+                value = value << 1 | bit(x, y)
+            out += value.to_bytes(SIZE // 8, 'big')
+        return out
+
+    colour = rows(lambda x, y: 1 if inside[y][x] and not edge(x, y) else 0)  # white inside, black rim
+    transparent = rows(lambda x, y: 0 if inside[y][x] else 1)
+    header = struct.pack('<IiiHHIIiiII', 40, SIZE, SIZE * 2, 1, 1, 0, 0, 0, 0, 2, 0)
+    palette = bytes([0, 0, 0, 0, 255, 255, 255, 0])
+    image = header + palette + colour + transparent
+    with open(path, 'wb') as f:
+        f.write(struct.pack('<HHH', 0, 2, 1))
+        f.write(struct.pack('<BBBBHHII', SIZE, SIZE, 0, 0, 16, 18, len(image), 6 + 16))
+        f.write(image)
+
+
 if __name__ == '__main__':
     w, p = render()
     write_bmp(sys.argv[1], w, p)
+    write_cursor(sys.argv[2])
