@@ -179,6 +179,25 @@ TEST_F(StillroomFilters, AModuleThatCannotBeLoadedIsAnErrorNotARun) {
     EXPECT_TRUE(ok.seen().empty());
 }
 
+TEST_F(StillroomFilters, AFilterAsksForAColourThroughTheColourDialog) {
+    const UINT picker = vel::test::FilterCommand("Colour Picker");
+    ASSERT_NE(picker, 0u);
+    Stillroom app({pshost::widen(photo)});
+    ASSERT_TRUE(app.Started());
+    // confirmed: the dialog's colour (black at first) replaces the filter's 7, 8, 9; cancelled: nothing changes
+    for (const auto& [button, shown] : {std::pair{IDOK, "0 0 0"}, std::pair{IDCANCEL, "7 8 9"}}) {
+        MessageBoxResponder ok([](const SeenBox&) { return IDOK; }, app.ProcessId());
+        app.Post(picker);
+        HWND dialog = app.WaitForDialog(15000);
+        ASSERT_NE(dialog, nullptr) << "no colour dialog";
+        PostMessageW(dialog, WM_COMMAND, button, 0);
+        ASSERT_TRUE(waitUntil([&] { return !ok.seen().empty(); }, 15000));
+        EXPECT_EQ(ok.seen()[0].caption, "Colour Picker");
+        EXPECT_EQ(ok.seen()[0].text, shown);
+        app.Settle();
+    }
+}
+
 TEST_F(StillroomFilters, RunningAFilterWithNoImageSaysSo) {
     const UINT velutine = vel::test::FilterCommand("Velutine 2...");
     ASSERT_NE(velutine, 0u);
