@@ -198,9 +198,11 @@ TEST_F(StillroomFilters, AFilterAsksForAColourThroughTheColourDialog) {
     }
 }
 
-TEST_F(StillroomFilters, RunningAFilterWithNoImageSaysSo) {
+TEST_F(StillroomFilters, WithNoImageAFilterSaysSoAndItsAboutItemStillWorks) {
     const UINT velutine = vel::test::FilterCommand("Velutine 2...");
+    const UINT picker = vel::test::FilterCommand("Colour Picker");
     ASSERT_NE(velutine, 0u);
+    ASSERT_NE(picker, 0u);
     Stillroom app;
     ASSERT_TRUE(app.Started());
     MessageBoxResponder ok([](const SeenBox&) { return IDOK; }, app.ProcessId());
@@ -208,6 +210,10 @@ TEST_F(StillroomFilters, RunningAFilterWithNoImageSaysSo) {
     ASSERT_EQ(ok.seen().size(), 1u);
     EXPECT_EQ(ok.seen()[0].caption, "Sorry");
     EXPECT_EQ(ok.seen()[0].text, "You must have an image open first.");
+    // the About item carries the same entry as the filter item
+    app.Command(picker - kFilterItemBase + kFilterAboutItemBase);
+    ASSERT_EQ(ok.seen().size(), 2u);
+    EXPECT_EQ(ok.seen()[1].caption, "About Colour Picker");
 }
 
 }  // namespace

@@ -19,9 +19,11 @@ extern "C" __declspec(dllexport) void FaultInRun(ps::int16 selector, void*, std:
 
 extern "C" __declspec(dllexport) void DoNothing(ps::int16, void*, std::intptr_t*, ps::int16* result) { *result = 0; }
 
-// Asks for a colour, starting from 7, 8, 9, and shows the components the host left.
+// Asks for a colour, starting from 7, 8, 9, and shows the components the
+// host left; its About box is a message box.
 extern "C" __declspec(dllexport) void PickColour(ps::int16 selector, void* record, std::intptr_t*, ps::int16* result) {
     *result = 0;
+    if (selector == ps::filterSelectorAbout) MessageBoxA(nullptr, "A test filter.", "About Colour Picker", MB_OK);
     if (selector != ps::filterSelectorStart) return;
     ps::ColorServicesInfo info{};
     info.infoSize = sizeof info;
