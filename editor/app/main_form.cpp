@@ -438,40 +438,33 @@ void TMainForm::ClickCopy() {
     RefreshStatus();
 }
 
-void TMainForm::ClickUndo() {
+void TMainForm::ClickUndo() { stepUndo(true); }
+void TMainForm::ClickRedo() { stepUndo(false); }
+
+void TMainForm::stepUndo(bool back) {
     TChildForm* child = ActiveChild();
-    if (!child || !child->UndoUnit().CanUndo()) return;
-    child->Undo();
+    if (!child || !(back ? child->UndoUnit().CanUndo() : child->UndoUnit().CanRedo())) return;
+    if (back) {
+        child->Undo();
+    } else {
+        child->Redo();
+    }
     fitActive();
     RefreshStatus();
 }
 
-void TMainForm::ClickRedo() {
-    TChildForm* child = ActiveChild();
-    if (!child || !child->UndoUnit().CanRedo()) return;
-    child->Redo();
-    fitActive();
-    RefreshStatus();
-}
+void TMainForm::ClickZoomIn() { zoomActive(true); }
+void TMainForm::ClickZoomOut() { zoomActive(false); }
 
-void TMainForm::ClickZoomIn() {
+void TMainForm::zoomActive(bool in) {
     TChildForm* child = ActiveChild();
     if (!child) return;
     TImgView32& view = child->ImgView();
     view.SetScaleMode(TScaleMode::Scale);
-    view.SetResampler(view.Scale() >= 1.0 ? imaging::DisplayResampler::Nearest : imaging::DisplayResampler::FastCoarse);
-    view.SetScale(ZoomInScale(view.Scale()));
-    fitActive();
-    RefreshStatus();
-}
-
-void TMainForm::ClickZoomOut() {
-    TChildForm* child = ActiveChild();
-    if (!child) return;
-    TImgView32& view = child->ImgView();
-    view.SetScaleMode(TScaleMode::Scale);
-    view.SetResampler(view.Scale() > 1.0 ? imaging::DisplayResampler::Nearest : imaging::DisplayResampler::FastCoarse);
-    view.SetScale(ZoomOutScale(view.Scale()));
+    // whole pixels when magnified, a smoothing reduction otherwise
+    const bool magnified = in ? view.Scale() >= 1.0 : view.Scale() > 1.0;
+    view.SetResampler(magnified ? imaging::DisplayResampler::Nearest : imaging::DisplayResampler::FastCoarse);
+    view.SetScale(in ? ZoomInScale(view.Scale()) : ZoomOutScale(view.Scale()));
     fitActive();
     RefreshStatus();
 }
@@ -495,31 +488,32 @@ void TMainForm::ClickResize() {
     RefreshStatus();
 }
 
-void TMainForm::ClickRotate(UINT id) {
+void TMainForm::changeActiveImage(const std::function<void(TBitmap32&)>& change) {
     if (!requireImage()) return;
     TChildForm* child = ActiveChild();
     TBitmap32& bitmap = child->ImgView().Bitmap();
-    pshost::Bitmap32 turned;
-    if (id == cmRotateLeft) imaging::rotate90Anticlockwise(bitmap, turned);
-    if (id == cmRotateRight) imaging::rotate90Clockwise(bitmap, turned);
-    if (id == cmRotate180) imaging::rotate180(bitmap, turned);
-    bitmap = turned;
+    change(bitmap);
     bitmap.Changed();
     child->RecordChange();
     fitActive();
     RefreshStatus();
 }
 
+void TMainForm::ClickRotate(UINT id) {
+    changeActiveImage([id](TBitmap32& bitmap) {
+        pshost::Bitmap32 turned;
+        if (id == cmRotateLeft) imaging::rotate90Anticlockwise(bitmap, turned);
+        if (id == cmRotateRight) imaging::rotate90Clockwise(bitmap, turned);
+        if (id == cmRotate180) imaging::rotate180(bitmap, turned);
+        bitmap = turned;
+    });
+}
+
 void TMainForm::ClickFlip(UINT id) {
-    if (!requireImage()) return;
-    TChildForm* child = ActiveChild();
-    TBitmap32& bitmap = child->ImgView().Bitmap();
-    if (id == cmFlipLeftRight) imaging::flipLeftRight(bitmap);
-    if (id == cmFlipUpsideDown) imaging::flipTopBottom(bitmap);
-    bitmap.Changed();
-    child->RecordChange();
-    fitActive();
-    RefreshStatus();
+    changeActiveImage([id](TBitmap32& bitmap) {
+        if (id == cmFlipLeftRight) imaging::flipLeftRight(bitmap);
+        if (id == cmFlipUpsideDown) imaging::flipTopBottom(bitmap);
+    });
 }
 
 void TMainForm::ClickCollapse() {

@@ -17,6 +17,7 @@
 
 #include <shellapi.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ private:
     void ClickUndo();
     void ClickRedo();
     void ShowWebPage(const std::wstring& address);
+    void stepUndo(bool back);
+    void zoomActive(bool in);
+    // Runs `change` on the active image as one undoable step ("no image" guard first).
+    void changeActiveImage(const std::function<void(TBitmap32&)>& change);
     void DroppedFiles(HDROP drop);
 
     // the filter menu and runs (main_filters.cpp)
