@@ -36,6 +36,10 @@ protected:
             for (int x = 0; x < 300; ++x) *original.PixelPtr(x, y) = *full.PixelPtr(x + 150, y + 100);
         SaveImageFile(pshost::widen(photo), original);
     }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(pshost::widen(folder), ignored);
+    }
     // What psrun makes of the photo with `settings` (" --set N=V" each).
     pshost::Bitmap32 psrunResult(const std::string& settings) {
         const std::string out = folder + "psrun.bmp";
