@@ -66,6 +66,16 @@ TEST_F(StillroomProgram, OpensTheFirstCommandLineFileOnlyAndShowsItsSizeAndZoom)
     EXPECT_EQ(app.Status(), L"640 x 480 pixels - 100% zoom");
 }
 
+TEST_F(StillroomProgram, ThePagersMaximiseButtonTogglesTheMainWindow) {
+    Stillroom app;
+    ASSERT_TRUE(app.Started());
+    ASSERT_TRUE(IsZoomed(app.Main()));
+    app.Command(cmPagerMaximise);
+    EXPECT_FALSE(IsZoomed(app.Main()));
+    app.Command(cmPagerMaximise);
+    EXPECT_TRUE(IsZoomed(app.Main()));
+}
+
 TEST_F(StillroomProgram, TabCollapsesAndExpandsTheToolbarPager) {
     Stillroom app;
     ASSERT_TRUE(app.Started());
