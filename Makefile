@@ -32,16 +32,27 @@ test: build build-fuzz
 bench: build-bench
 	tools/run-benchmarks.sh build/bench
 
-# The main job, headless: soften a test photo through the real 32-bit filter
-# module with psrun under Wine (no display needed) into out/.
-RUN_PHOTO := ../shared/testdata/astronaut.png
+# The main job: soften a test photo through the real 32-bit filter module
+# with psrun under Wine (no display needed) into out/; then lay Stillroom
+# out in out/Stillroom/ with the module in a subfolder of its program folder,
+# where it finds its filters, and, when a display is there, start it on the
+# softened photo without waiting for it.
+RUN_PHOTO ?= ../shared/testdata/astronaut.png
 RUN_PREFIX := $(CURDIR)/build/win32/wineprefix
 run: dist
-	@mkdir -p out
+	@mkdir -p out/Stillroom/Plug-ins
 	@tools/ensure-wineprefix.sh $(RUN_PREFIX)
 	WINEPREFIX=$(RUN_PREFIX) tools/wine-run.sh dist/psrun.exe --plugin dist/cv-velutine2.8bf \
 		--set 0=60 --set 1=80 $(RUN_PHOTO) out/astronaut-softened.png
 	@ls -l out/astronaut-softened.png
+	@cp dist/brightwell.exe out/Stillroom/ && cp dist/cv-velutine2.8bf out/Stillroom/Plug-ins/
+	@if [ -n "$${DISPLAY:-}" ]; then \
+		echo "starting Stillroom on out/astronaut-softened.png"; \
+		WINEPREFIX=$(RUN_PREFIX) WINEDEBUG=-all setsid wine out/Stillroom/brightwell.exe \
+			out/astronaut-softened.png >/dev/null 2>&1 </dev/null & \
+	else \
+		echo "no display: start Stillroom with  wine out/Stillroom/brightwell.exe out/astronaut-softened.png"; \
+	fi
 
 # The README's pictures, rendered by the real 32-bit filter module through
 # psrun under Wine into docs/ (committed).

@@ -1,7 +1,6 @@
-// Stillroom: the image editor's program entry. For now a plain frame with a
-// multiple-document area that opens the image named on the command line.
-#include "child_form.h"
-#include "image_files.h"
+// Stillroom: the image editor's program entry and its start sequence.
+#include "main_form.h"
+#include "product_texts.h"
 
 #include <windows.h>
 
@@ -11,70 +10,48 @@
 
 namespace {
 
-HWND gMdiClient = nullptr;
-
-LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_CREATE: {
-            CLIENTCREATESTRUCT client{};
-            client.idFirstChild = 50000;
-            gMdiClient = CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
-                                         WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 0, 0, 0, 0,
-                                         window, nullptr, GetModuleHandleW(nullptr), &client);
-            return 0;
-        }
-        case WM_DESTROY: PostQuitMessage(0); return 0;
-    }
-    return DefFrameProcW(window, gMdiClient, message, wParam, lParam);
+// Filter modules built for older systems may run code from their data;
+// where the platform has the switch, the process allows it.
+void allowDataExecution() {
+    HMODULE kernel = GetModuleHandleW(L"Kernel32.dll");
+    if (!kernel) return;
+    using SetPolicy = BOOL(WINAPI*)(DWORD);
+    auto setPolicy = reinterpret_cast<SetPolicy>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetProcessDEPPolicy")));
+    if (setPolicy) setPolicy(0);
 }
 
-// A document window showing the image at `path`, or a message box saying why not.
-void openFile(HWND frame, const std::wstring& path) {
-    TBitmap32 image;
-    try {
-        LoadImageFile(path, image);
-    } catch (const EImageFileError& e) {
-        MessageBoxA(frame, e.what(), "Stillroom", MB_OK | MB_ICONERROR);
-        return;
+std::wstring firstArgument() {
+    int argc = 0;
+    std::wstring first;
+    if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
+        if (argc > 1) first = argv[1];
+        LocalFree(argv);
     }
-    const std::size_t slash = path.find_last_of(L"\\/");
-    TChildForm* child = TChildForm::Create(gMdiClient, slash == std::wstring::npos ? path : path.substr(slash + 1));
-    if (!child) return;
-    child->ImgView().Bitmap() = image;
-    child->ImgView().SetResampler(imaging::DisplayResampler::Linear);
-    child->ImgView().SetScaleMode(TScaleMode::Scale);
-    child->ImgView().Bitmap().Changed();
-    child->ResetUndoBase();
+    return first;
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = mainWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-    windowClass.lpszClassName = L"StillroomMainWindow";
-    if (!RegisterClassExW(&windowClass)) return 1;
+    TMainForm mainForm(instance, firstArgument());
+    if (!mainForm.Handle()) return 1;
+    const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    allowDataExecution();
+    mainForm.BuildFilterMenus();
+    SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
 
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"corvanthelmist Stillroom",
-                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 1000, 740,
-                                  nullptr, nullptr, instance, nullptr);
-    if (!window) return 1;
-    ShowWindow(window, showCommand);
-    UpdateWindow(window);
-
-    int argc = 0;
-    if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
-        if (argc > 1) openFile(window, argv[1]);
-        LocalFree(argv);
-    }
+    ShowWindow(mainForm.Handle(), showCommand == SW_HIDE ? SW_SHOWNORMAL : showCommand);
+    UpdateWindow(mainForm.Handle());
+    // the first activation sizes the window and opens the command line's
+    // file; a desktop without a window manager may never send it
+    mainForm.PostFirstActivation();
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (TranslateMDISysAccel(gMdiClient, &message)) continue;
+        if (TranslateMDISysAccel(mainForm.MdiClient(), &message)) continue;
+        if (IsWindow(mainForm.Handle()) && (message.hwnd == mainForm.Handle() || IsChild(mainForm.Handle(), message.hwnd)) &&
+            TranslateAcceleratorW(mainForm.Handle(), mainForm.Accelerators(), &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

@@ -1,5 +1,7 @@
 #include "update_form.h"
 
+#include "registry_key.h"
+
 #include "dialog_ids.h"
 #include "dialog_window.h"
 
@@ -11,23 +13,6 @@ constexpr int kClientWidth = 315, kClientHeight = 259;
 constexpr RECT kListArea{8, 8, 8 + 297, 8 + 209};
 constexpr wchar_t kUpdateSubkey[] = L"\\WinSparkle";
 constexpr wchar_t kSwitch[] = L"CheckForUpdates";
-
-class RegistryKey {
-public:
-    RegistryKey(HKEY root, const std::wstring& path, REGSAM access) {
-        if (RegOpenKeyExW(root, path.c_str(), 0, access, &key_) != ERROR_SUCCESS) key_ = nullptr;
-    }
-    ~RegistryKey() {
-        if (key_) RegCloseKey(key_);
-    }
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-    HKEY get() const { return key_; }
-    explicit operator bool() const { return key_ != nullptr; }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 std::wstring switchKeyOf(const std::wstring& product) {
     return std::wstring(TUpdateForm::kProductsKey) + L"\\" + product + kUpdateSubkey;
@@ -80,14 +65,8 @@ void TUpdateForm::Populate() {
     RegistryKey products(HKEY_CURRENT_USER, kProductsKey, KEY_READ);
     if (!products) return;
     std::vector<std::wstring> names;
-    wchar_t name[256];
-    for (DWORD i = 0;; ++i) {
-        DWORD length = 256;
-        const LONG status = RegEnumKeyExW(products.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS) break;
-        if (status != ERROR_SUCCESS) continue;
-        if (RegistryKey(HKEY_CURRENT_USER, switchKeyOf(name), KEY_READ)) names.emplace_back(name);
-    }
+    for (const std::wstring& name : SubkeyNames(products.get()))
+        if (RegistryKey(HKEY_CURRENT_USER, switchKeyOf(name), KEY_READ)) names.push_back(name);
     for (const std::wstring& product : names) addItem(product, switchIsOn(product));
 }
 

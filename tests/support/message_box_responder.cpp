@@ -9,46 +9,53 @@ namespace {
 // The static control that holds a message box's text.
 constexpr int kMessageBoxTextId = 0xFFFF;
 
-bool isDialogOfThisProcess(HWND window) {
+bool isDialogOf(DWORD owner, HWND window) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process != GetCurrentProcessId() || !IsWindowVisible(window)) return false;
+    if (process != owner || !IsWindowVisible(window)) return false;
     char className[16] = {};
     GetClassNameA(window, className, sizeof className);
     return std::string(className) == "#32770";
 }
 
-bool isMessageBox(HWND window) {
-    return isDialogOfThisProcess(window) && GetDlgItem(window, kMessageBoxTextId) != nullptr;
+bool isMessageBox(DWORD owner, HWND window) {
+    return isDialogOf(owner, window) && GetDlgItem(window, kMessageBoxTextId) != nullptr;
 }
 
 struct Search {
     const std::function<bool(HWND)>* accept;
+    DWORD process;
     HWND found;
 };
 
 BOOL CALLBACK visit(HWND window, LPARAM parameter) {
     auto* search = reinterpret_cast<Search*>(parameter);
-    if (isDialogOfThisProcess(window) && (*search->accept)(window)) {
+    if (isDialogOf(search->process, window) && (*search->accept)(window)) {
         search->found = window;
         return FALSE;
     }
     return TRUE;
 }
 
+struct Boxes {
+    DWORD process;
+    std::vector<HWND> found;
+};
+
 BOOL CALLBACK collectBox(HWND window, LPARAM parameter) {
-    if (isMessageBox(window)) reinterpret_cast<std::vector<HWND>*>(parameter)->push_back(window);
+    auto* boxes = reinterpret_cast<Boxes*>(parameter);
+    if (isMessageBox(boxes->process, window)) boxes->found.push_back(window);
     return TRUE;
 }
 
-std::vector<HWND> messageBoxes() {
-    std::vector<HWND> boxes;
+std::vector<HWND> messageBoxes(DWORD process) {
+    Boxes boxes{process, {}};
     EnumWindows(collectBox, reinterpret_cast<LPARAM>(&boxes));
-    return boxes;
+    return boxes.found;
 }
 
-HWND findDialog(const std::function<bool(HWND)>& accept) {
-    Search search{&accept, nullptr};
+HWND findDialog(const std::function<bool(HWND)>& accept, DWORD process) {
+    Search search{&accept, process, nullptr};
     EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -61,10 +68,11 @@ std::string windowText(HWND window) {
     return text;
 }
 
-HWND waitForDialog(const std::function<bool(HWND)>& accept, int timeoutMs) {
+HWND waitForDialog(const std::function<bool(HWND)>& accept, int timeoutMs, DWORD process) {
+    if (!process) process = GetCurrentProcessId();
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
-        if (HWND found = findDialog(accept)) return found;
+        if (HWND found = findDialog(accept, process)) return found;
         Sleep(20);
     }
     return nullptr;
@@ -74,7 +82,10 @@ MessageBoxResponder::MessageBoxResponder(int button)
     : MessageBoxResponder([button](const SeenBox&) { return button; }) {}
 
 MessageBoxResponder::MessageBoxResponder(std::function<int(const SeenBox&)> choose)
-    : choose_(std::move(choose)), thread_([this] { watch(); }) {}
+    : MessageBoxResponder(std::move(choose), GetCurrentProcessId()) {}
+
+MessageBoxResponder::MessageBoxResponder(std::function<int(const SeenBox&)> choose, DWORD process)
+    : choose_(std::move(choose)), process_(process), thread_([this] { watch(); }) {}
 
 MessageBoxResponder::~MessageBoxResponder() {
     stop_ = true;
@@ -112,7 +123,7 @@ void MessageBoxResponder::watch() {
             for (auto it = answered_.begin(); it != answered_.end();)
                 it = IsWindow(*it) ? std::next(it) : answered_.erase(it);
         }
-        for (HWND box : messageBoxes()) answer(box);
+        for (HWND box : messageBoxes(process_)) answer(box);
         Sleep(20);
     }
 }

@@ -26,6 +26,8 @@ public:
     explicit MessageBoxResponder(int button = IDOK);
     // `choose` picks the command id for each box from what it shows.
     explicit MessageBoxResponder(std::function<int(const SeenBox&)> choose);
+    // Answers the boxes of another process (a program the test started).
+    MessageBoxResponder(std::function<int(const SeenBox&)> choose, DWORD process);
     ~MessageBoxResponder();
     MessageBoxResponder(const MessageBoxResponder&) = delete;
     MessageBoxResponder& operator=(const MessageBoxResponder&) = delete;
@@ -38,6 +40,7 @@ private:
     void answer(HWND box);
 
     std::function<int(const SeenBox&)> choose_;
+    DWORD process_;
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::vector<SeenBox> seen_;
@@ -48,8 +51,8 @@ private:
 // The text of a window, ANSI.
 std::string windowText(HWND window);
 
-// A visible top-level dialog of this process that `accept` likes, waited for
-// up to `timeoutMs`; null when none came.
-HWND waitForDialog(const std::function<bool(HWND)>& accept, int timeoutMs);
+// A visible top-level dialog of this process (or of `process`) that `accept`
+// likes, waited for up to `timeoutMs`; null when none came.
+HWND waitForDialog(const std::function<bool(HWND)>& accept, int timeoutMs, DWORD process = 0);
 
 }  // namespace vel::test

@@ -1,5 +1,7 @@
 #include "ps_filter_host.h"
 
+#include "plugin_call_guard.h"
+
 namespace pshost {
 namespace {
 
@@ -45,7 +47,7 @@ TPSFilterHost::~TPSFilterHost() = default;
 bool TPSFilterHost::LoadPlugin(const TPSPluginInfo& entry) {
     entry_ = entry;
     const bool found = module_.load(entry.FileName, entry.EntryPoint) == PluginModule::LoadResult::Loaded;
-    core_.setPlugin(found ? module_.entry() : nullptr, &entry_);
+    core_.setPlugin(found ? GuardedEntry(module_.entry()) : nullptr, &entry_);
     return found;
 }
 

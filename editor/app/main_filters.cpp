@@ -1,0 +1,135 @@
+// The main window's filter menu and filter runs.
+#include "app_exceptions.h"
+#include "filter_modules.h"
+#include "main_commands.h"
+#include "main_form.h"
+#include "plugin_folders.h"
+#include "wide_text.h"
+
+#include <commdlg.h>
+
+void TMainForm::BuildFilterMenus() {
+    const std::vector<std::string> folders = CollectPluginFolders();
+    const bool showAll = GetAsyncKeyState(VK_CONTROL) < 0 || GetKeyState(VK_CONTROL) < 0;
+    const std::vector<std::string> modules =
+        CollectFilterModules(*pluginList_, folders, showAll, [](const std::function<void()>& listFolder) {
+            // a damaged or unreachable module file must not stop the start with a system box
+            const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
+            listFolder();
+            SetErrorMode(previous);
+        });
+    // Once for the menu bar and once for the pop-ups, so that the list finally
+    // holds exactly the entries the items refer to.
+    for (int pass = 0; pass < 2; ++pass) {
+        pluginList_->Clear();
+        HMENU filters = pass == 0 ? menus_.filtersMenu : menus_.filtersPopup;
+        HMENU help = pass == 0 ? menus_.helpMenu : menus_.helpPopup;
+        for (const std::string& module : modules) {
+            pluginList_->AddModule(module);
+            if (pluginList_->Count() == 0) continue;
+            const int index = pluginList_->Count() - 1;
+            const std::wstring name = pshost::widen(pluginList_->Items(index).Name);
+            if (static_cast<unsigned>(index) >= kMaxFilterItems) break;
+            AppendTaggedItem(filters, kFilterItemBase + static_cast<UINT>(index), name, static_cast<ULONG_PTR>(index));
+            AppendTaggedItem(help, kFilterAboutItemBase + static_cast<UINT>(index), L"About " + name,
+                             static_cast<ULONG_PTR>(index));
+        }
+    }
+    DrawMenuBar(window_);
+}
+
+void TMainForm::RunFilter(int index, bool repeat) {
+    TChildForm* child = ActiveChild();
+    if (!child) {
+        MessageBoxW(window_, L"You must have an image open first.", L"Sorry", MB_OK);
+        RefreshStatus();
+        return;
+    }
+    if (index < 0 || index >= pluginList_->Count()) return;
+    const pshost::TPSPluginInfo& entry = pluginList_->Items(index);
+    runningFilterName_ = pshost::widen(entry.Name);
+    TImgView32& view = child->ImgView();
+    filterHost_.Backup() = view.Bitmap();
+    filterHost_.Bitmap = &view.Bitmap();
+    filterHost_.Mask = nullptr;
+    view.Repaint();
+    // A module that cannot be loaded would run as a no-op reported as done:
+    // it is an error, and nothing is recorded.
+    if (!filterHost_.LoadPlugin(entry)) {
+        filterHost_.UnloadPlugin();
+        throw pshost::EPhotoshopError("The filter module could not be loaded: " + entry.FileName);
+    }
+    filterHost_.ExecuteLastFilter = repeat;
+    try {
+        filterHost_.Execute();
+    } catch (...) {
+        filterHost_.UnloadPlugin();
+        // the host put the pixels from before back; show them, and leave no
+        // progress window standing over a run that has ended
+        view.Bitmap().Changed();
+        progress_.Hide();
+        throw;
+    }
+    filterHost_.UnloadPlugin();
+    child->RecordChange();
+    menus_.SetLastFilter(L"Execute last filter", true);
+    lastFilterIndex_ = index;
+    view.Bitmap().Changed();
+    if (progress_.Visible()) {
+        Sleep(200);
+        progress_.Hide();
+    }
+}
+
+void TMainForm::ClickLastFilter() {
+    const UINT state = GetMenuState(menus_.filtersPopup, cmLastFilter, MF_BYCOMMAND);
+    if (state == 0xFFFFFFFF || (state & (MF_GRAYED | MF_DISABLED))) return;
+    RunFilter(lastFilterIndex_, true);
+}
+
+void TMainForm::ShowFilterAbout(int index) {
+    if (index < 0 || index >= pluginList_->Count()) return;
+    runningFilterName_ = pshost::widen(pluginList_->Items(index).Name);
+    if (!filterHost_.LoadPlugin(pluginList_->Items(index))) {
+        filterHost_.UnloadPlugin();
+        throw pshost::EPhotoshopError("The filter module could not be loaded: " + pluginList_->Items(index).FileName);
+    }
+    try {
+        filterHost_.ShowAbout();
+    } catch (...) {
+        filterHost_.UnloadPlugin();
+        throw;
+    }
+    filterHost_.UnloadPlugin();
+}
+
+void TMainForm::FilterHostProgress(pshost::TPSFilterHost*, int done, int total) {
+    if (!progress_.Visible()) {
+        progress_.SetText(ApplyingFilterText(runningFilterName_));
+        progress_.Show();
+        UpdateWindow(progress_.lblProgress());
+        SetFocus(progress_.Handle());
+    }
+    progress_.SetProgress(done, total);
+}
+
+void TMainForm::FilterHostTestAbort(pshost::TPSFilterHost*, bool& abort) {
+    MSG message;
+    abort = false;
+    while (PeekMessageW(&message, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
+        if (message.wParam == VK_ESCAPE) abort = true;
+    if (abort) progress_.Hide();
+}
+
+void TMainForm::FilterHostColorServices(pshost::TPSFilterHost*, pshost::TColorServicesInfo& info) {
+    if (info.selector != 0) return;  // only the choose-colour request
+    CHOOSECOLORW choose{};
+    choose.lStructSize = sizeof choose;
+    choose.hwndOwner = window_;
+    choose.lpCustColors = customColours_;
+    choose.Flags = CC_ANYCOLOR;
+    if (!ChooseColorW(&choose)) return;
+    info.colorComponents[0] = GetRValue(choose.rgbResult);
+    info.colorComponents[1] = GetGValue(choose.rgbResult);
+    info.colorComponents[2] = GetBValue(choose.rgbResult);
+}

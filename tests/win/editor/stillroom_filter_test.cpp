@@ -1,0 +1,223 @@
+// Filters run by the real brightwell.exe: the filter's dialog driven and
+// the result held to psrun's with the same values, Esc during a run, Last
+// Filter, Undo, and a module that faults inside its run.
+#include "image_files.h"
+#include "main_commands.h"
+#include "psrun_process.h"
+#include "registry_fixture.h"
+#include "stillroom_process.h"
+#include "wide_text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using vel::test::MessageBoxResponder;
+using vel::test::SeenBox;
+using vel::test::Stillroom;
+using vel::test::sameColours;
+using vel::test::textOf;
+using vel::test::waitUntil;
+
+
+class StillroomFilters : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = psrun_test::makeTempFolder("stillroom-filters");
+        photo = folder + "photo.bmp";
+        // a part of the test photo: large enough for the softening to show,
+        // small enough for several runs
+        pshost::Bitmap32 full;
+        LoadImageFile(pshost::widen(VEL_TESTDATA_DIR "/coffee.png"), full);
+        original.SetSize(300, 200);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x) *original.PixelPtr(x, y) = *full.PixelPtr(x + 150, y + 100);
+        SaveImageFile(pshost::widen(photo), original);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(pshost::widen(folder), ignored);
+    }
+    // What psrun makes of the photo with `settings` (" --set N=V" each).
+    pshost::Bitmap32 psrunResult(const std::string& settings) {
+        const std::string out = folder + "psrun.bmp";
+        const auto result = psrun_test::runPsrun(
+            PSRUN_EXE, "--plugin " + psrun_test::quoted(VEL_FILTER_MODULE) + settings + " " +
+                           psrun_test::quoted(photo) + " " + psrun_test::quoted(out),
+            folder);
+        EXPECT_EQ(result.exitCode, 0u) << result.lastErrorLine;
+        pshost::Bitmap32 b;
+        LoadImageFile(pshost::widen(out), b);
+        return b;
+    }
+
+    vel::test::PluginFolders registry;
+    std::string folder, photo;
+    pshost::Bitmap32 original;
+};
+
+TEST_F(StillroomFilters, DialogDrivenRunMatchesPsrunThenUndoAndLastFilter) {
+    const UINT velutine = vel::test::FilterCommand("Velutine 2...");
+    ASSERT_NE(velutine, 0u);
+    Stillroom app({pshost::widen(photo)});
+    ASSERT_TRUE(app.Started());
+    app.Post(velutine);
+    HWND dialog = app.WaitForDialog(30000);
+    ASSERT_NE(dialog, nullptr) << "no filter dialog";
+
+    // Softness 8, Strength 70, Glow, through the dialog's own controls where
+    // the effect has built them; the module's defaults otherwise.
+    std::string settings;
+    if (GetDlgItem(dialog, 5000) && GetDlgItem(dialog, 5001) && GetDlgItem(dialog, 2002)) {
+        for (const auto& [id, text] : {std::pair{5000, L"8"}, std::pair{5001, L"70"}}) {
+            HWND edit = GetDlgItem(dialog, id);
+            SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(edit));
+            SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+        }
+        HWND style = GetDlgItem(dialog, 2002);
+        SendMessageW(style, CB_SETCURSEL, 3, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(2002, CBN_SELCHANGE), reinterpret_cast<LPARAM>(style));
+        settings = " --set 0=8 --set 1=70 --set 2=3";
+    } else {
+        GTEST_LOG_(INFO) << "the effect's controls are not in the dialog yet: run with the defaults";
+    }
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 30000));
+    const pshost::Bitmap32 expected = psrunResult(settings);
+    ASSERT_FALSE(sameColours(expected, original));
+
+    EXPECT_TRUE(app.Shows(expected)) << "the editor's run differs from psrun's";
+
+    app.Command(cmUndo);
+    EXPECT_TRUE(app.Shows(original)) << "undo did not bring the original back";
+
+    // Last Filter: the same run again, with no dialog
+    app.Post(cmLastFilter);
+    EXPECT_EQ(app.WaitForDialog(1500), nullptr) << "Last Filter showed a dialog";
+    EXPECT_TRUE(app.Shows(expected)) << "Last Filter gave another result";
+}
+
+TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
+    const UINT velutine = vel::test::FilterCommand("Velutine 2...");
+    ASSERT_NE(velutine, 0u);
+    // a large picture, so the run lasts long enough to be stopped
+    pshost::Bitmap32 large;
+    large.SetSize(3000, 2000);
+    for (int y = 0; y < 2000; ++y)
+        for (int x = 0; x < 3000; ++x) *large.PixelPtr(x, y) = *original.PixelPtr(x % 300, y % 200);
+    const std::string path = folder + "large.bmp";
+    SaveImageFile(pshost::widen(path), large);
+    Stillroom app({pshost::widen(path)});
+    ASSERT_TRUE(app.Started());
+    TBitmap32 before;
+    ASSERT_TRUE(app.CopyActive(before));
+
+    const auto runAndStop = [&] {
+        HWND progress = nullptr;
+        if (!waitUntil([&] { return (progress = app.TopLevel(L"TProgressForm")) != nullptr; }, 60000)) return false;
+        EXPECT_EQ(textOf(GetWindow(progress, GW_CHILD)), L"Applying Filter Velutine 2...");
+        PostMessageW(app.Main(), WM_KEYDOWN, VK_ESCAPE, 1);
+        return waitUntil([&] { return !IsWindowVisible(progress); }, 60000);
+    };
+    app.Post(velutine);
+    HWND dialog = app.WaitForDialog(30000);
+    ASSERT_NE(dialog, nullptr);
+    HWND radius = GetDlgItem(dialog, 5000);
+    if (radius) {
+        SendMessageW(radius, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"400"));
+        SendMessageW(radius, WM_KEYDOWN, VK_RETURN, 1);
+    }
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(runAndStop()) << "no progress window, or it stayed";
+    EXPECT_TRUE(app.Shows(before));
+
+    // Last Filter is on: it runs again without a dialog, and stops again
+    app.Post(cmLastFilter);
+    ASSERT_TRUE(runAndStop()) << "Last Filter did not run";
+    EXPECT_EQ(app.WaitForDialog(200), nullptr);
+
+    // the cancelled runs were recorded: closing the document asks first
+    MessageBoxResponder no([](const SeenBox&) { return IDNO; }, app.ProcessId());
+    PostMessageW(app.Documents().at(0), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitUntil([&] { return !no.seen().empty(); }, 10000));
+    EXPECT_EQ(no.seen()[0].text, "Save changes to this photo?");
+}
+
+TEST_F(StillroomFilters, AModuleThatFaultsLeavesTheEditorAndTheImageAsTheyWere) {
+    const UINT faulting = vel::test::FilterCommand("Faulting Test");
+    ASSERT_NE(faulting, 0u);
+    Stillroom app({pshost::widen(photo)});
+    ASSERT_TRUE(app.Started());
+    MessageBoxResponder ok([](const SeenBox&) { return IDOK; }, app.ProcessId());
+    for (int run = 0; run < 2; ++run) {
+        app.Command(faulting);
+        app.Settle();
+        ASSERT_EQ(ok.seen().size(), static_cast<std::size_t>(run + 1));
+        EXPECT_EQ(ok.seen()[run].caption, "Stillroom");
+        EXPECT_NE(ok.seen()[run].text.find("\"Faulting Test\""), std::string::npos) << ok.seen()[run].text;
+        EXPECT_TRUE(app.Running());
+        EXPECT_TRUE(app.Shows(original));
+    }
+    // the editor goes on: other commands still work
+    app.Command(cmZoomOut);
+    EXPECT_EQ(app.Status(), L"300 x 200 pixels - 50% zoom");
+}
+
+TEST_F(StillroomFilters, AModuleThatCannotBeLoadedIsAnErrorNotARun) {
+    const UINT missing = vel::test::FilterCommand("Missing Entry");
+    ASSERT_NE(missing, 0u);
+    Stillroom app({pshost::widen(photo)});
+    ASSERT_TRUE(app.Started());
+    MessageBoxResponder ok([](const SeenBox&) { return IDOK; }, app.ProcessId());
+    app.Command(missing);
+    ASSERT_EQ(ok.seen().size(), 1u);
+    EXPECT_NE(ok.seen()[0].text.find("\"Missing Entry\""), std::string::npos) << ok.seen()[0].text;
+    EXPECT_NE(ok.seen()[0].text.find("could not be loaded"), std::string::npos) << ok.seen()[0].text;
+    // no state recorded: closing asks nothing
+    ok.clear();
+    PostMessageW(app.Documents().at(0), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitUntil([&] { return app.Documents().empty(); }, 10000));
+    EXPECT_TRUE(ok.seen().empty());
+}
+
+TEST_F(StillroomFilters, AFilterAsksForAColourThroughTheColourDialog) {
+    const UINT picker = vel::test::FilterCommand("Colour Picker");
+    ASSERT_NE(picker, 0u);
+    Stillroom app({pshost::widen(photo)});
+    ASSERT_TRUE(app.Started());
+    // confirmed: the dialog's colour (black at first) replaces the filter's 7, 8, 9; cancelled: nothing changes
+    for (const auto& [button, shown] : {std::pair{IDOK, "0 0 0"}, std::pair{IDCANCEL, "7 8 9"}}) {
+        MessageBoxResponder ok([](const SeenBox&) { return IDOK; }, app.ProcessId());
+        app.Post(picker);
+        HWND dialog = app.WaitForDialog(15000);
+        ASSERT_NE(dialog, nullptr) << "no colour dialog";
+        PostMessageW(dialog, WM_COMMAND, button, 0);
+        ASSERT_TRUE(waitUntil([&] { return !ok.seen().empty(); }, 15000));
+        EXPECT_EQ(ok.seen()[0].caption, "Colour Picker");
+        EXPECT_EQ(ok.seen()[0].text, shown);
+        app.Settle();
+    }
+}
+
+TEST_F(StillroomFilters, WithNoImageAFilterSaysSoAndItsAboutItemStillWorks) {
+    const UINT velutine = vel::test::FilterCommand("Velutine 2...");
+    const UINT picker = vel::test::FilterCommand("Colour Picker");
+    ASSERT_NE(velutine, 0u);
+    ASSERT_NE(picker, 0u);
+    Stillroom app;
+    ASSERT_TRUE(app.Started());
+    MessageBoxResponder ok([](const SeenBox&) { return IDOK; }, app.ProcessId());
+    app.Command(velutine);
+    ASSERT_EQ(ok.seen().size(), 1u);
+    EXPECT_EQ(ok.seen()[0].caption, "Sorry");
+    EXPECT_EQ(ok.seen()[0].text, "You must have an image open first.");
+    // the About item carries the same entry as the filter item
+    app.Command(picker - kFilterItemBase + kFilterAboutItemBase);
+    ASSERT_EQ(ok.seen().size(), 2u);
+    EXPECT_EQ(ok.seen()[1].caption, "About Colour Picker");
+}
+
+}  // namespace
