@@ -17,9 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     psrun::Options options;
     std::string error;
     const bool parsed = psrun::parseOptions(args, options, error);
-    // A refusal always says why; a run names its module and both files.
+    // A refusal always says why; a run names its module and both files
+    // (help, about and the version need none).
     if (!parsed && error.empty()) __builtin_trap();
-    if (parsed && !options.help && !options.about && (options.plugin.empty() || options.input.empty() || options.output.empty()))
+    if (parsed && !options.help && !options.about && !options.version &&
+        (options.plugin.empty() || options.input.empty() || options.output.empty()))
         __builtin_trap();
     return 0;
 }
