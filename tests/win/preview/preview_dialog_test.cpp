@@ -103,24 +103,26 @@ TEST_F(PreviewDialog, DraggingPansUnprocessedAndRunsTheEffectOnRelease) {
     ASSERT_TRUE(openOn(coffeePhoto(10)));
     choose(kZoomList, 1);  // 50 %: 3000 x 2000, far larger than the pane
     settle();
-    const ps::Rect16 before = lastRequest().inRect;
+    ASSERT_FALSE(host.displays().empty());
+    const ps::VRect before = host.displays().back().source;
     const int runsBefore = previewRuns();
     const POINT start = paneCentre();
 
     SendMessageA(dialog_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+    wait(200);
+    host.clearDisplays();
     SendMessageA(dialog_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(start.x - 40, start.y - 30));
-    const TestHost::Request moving = lastRequest();
-    EXPECT_EQ(moving.inRect.left, before.left + 40);
-    EXPECT_EQ(moving.inRect.top, before.top + 30);
     EXPECT_FALSE(lastRequestHadOutput());  // input only while dragging
-    UpdateWindow(dialog_);
-    ASSERT_FALSE(host.displays().empty());
+    ASSERT_TRUE(waitForDisplay());
+    wait(200);
+    const ps::VRect moving = host.displays().back().source;
+    EXPECT_EQ(moving.left, before.left + 40);
+    EXPECT_EQ(moving.top, before.top + 30);
     EXPECT_TRUE(showsSource(host.displays().back(), photo_, 2));
     EXPECT_EQ(previewRuns(), runsBefore);
 
     host.clearDisplays();
     SendMessageA(dialog_, WM_LBUTTONUP, 0, MAKELPARAM(start.x - 40, start.y - 30));
-    UpdateWindow(dialog_);
     EXPECT_TRUE(lastRequestHadOutput());
     EXPECT_EQ(previewRuns(), runsBefore + 1);
     ASSERT_TRUE(waitForDisplay());
@@ -136,8 +138,10 @@ TEST_F(PreviewDialog, DraggingPansUnprocessedAndRunsTheEffectOnRelease) {
     // Dragging far past the edge stops at it.
     SendMessageA(dialog_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
     SendMessageA(dialog_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(start.x + 3000, start.y));
+    host.clearDisplays();
     SendMessageA(dialog_, WM_LBUTTONUP, 0, MAKELPARAM(start.x + 3000, start.y));
-    EXPECT_EQ(lastRequest().inRect.left, 0);
+    ASSERT_TRUE(waitForDisplay());
+    EXPECT_EQ(host.displays().back().source.left, 0);
     settle();
 }
 
