@@ -229,7 +229,9 @@ def with_text(base, labels):
 
 
 # The dialog is 525 x 325 dialog units of an 8-point font, about 1.5 x 1.625
-# pixels each; the background is drawn at that size and stretched to the dialog.
+# pixels each; the background is drawn at that size and stretched to the
+# dialog's client area, which its bottom row of controls makes a little
+# taller than 325 units, so labels sit a few units above their controls' rows.
 DIALOG_SCALE = (1.5, 1.625)
 
 
@@ -255,11 +257,11 @@ def dialog_background(width, height):
     white, pale = (255, 255, 255), (200, 214, 255)
     labels = [
         ('Velutine 2', *at(391, 26), 3.0, white),
-        ('Softness', *at(391, 80), 1.5, pale),
-        ('Strength', *at(391, 100), 1.5, pale),
-        ('Enable Luminosity', *at(403, 147.5), 1.5, pale),
-        ('Presets', *at(354, 166), 1.25, pale),
-        ('Preview', *at(246, 318.5), 1.5, pale),
+        ('Softness', *at(391, 76.5), 1.5, pale),
+        ('Strength', *at(391, 96.5), 1.5, pale),
+        ('Enable Luminosity', *at(403, 144), 1.5, pale),
+        ('Presets', *at(354, 162), 1.25, pale),
+        ('Preview', *at(246, 311.5), 1.5, pale),
     ]
     return with_text(base, labels)
 
