@@ -56,14 +56,17 @@ void readPaneRect() {
     gLive->previewRect = {ps::int16(r.top), ps::int16(r.left), ps::int16(r.bottom), ps::int16(r.right)};
 }
 
-bool runFailed() { return runHasError() || !gStuff(); }
+// Without the host's advanceState and displayPixels there is no preview.
+bool previewPossible() { return gStuff() && gStuff()->advanceState && gStuff()->displayPixels; }
+
+bool runFailed() { return runHasError() || !previewPossible(); }
 
 bool sameRect(const ps::Rect16& a, const ps::Rect16& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 void setUpSource() {
-    if (!gStuff() || !gParams) return;
+    if (!previewPossible() || !gParams) return;
     readPaneRect();
     SetupFilterRecordForProxy(&gPane.zoomFactor, gPane.scroll);
     const ps::FilterRecord& record = *gStuff();

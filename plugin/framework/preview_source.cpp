@@ -74,7 +74,7 @@ std::int32_t lastProxyZoom() { return gLastZoom; }
 
 ps::int16 SetupFilterRecordForProxy(std::int32_t* zoom, std::int32_t* scroll) {
     ps::FilterRecord* stuff = gStuff();
-    if (!stuff || !gParams || !gLive) return ps::paramErr;
+    if (!stuff || !stuff->advanceState || !gParams || !gLive) return ps::paramErr;
     ps::FilterRecord& record = *stuff;
     gContext.previewMode = 1;
 

@@ -169,16 +169,11 @@ private:
 ps::int16 TestHost::call(ps::int16 selector, ps::int16 preset) {
     gHost = this;
     ps::int16 result = preset;
-    const std::vector<std::uint8_t> backup = selector == ps::filterSelectorStart ? image_ : std::vector<std::uint8_t>();
     if (selector == ps::filterSelectorStart && acceptFilterDialog) {
         FilterDialogAcceptor acceptor;
         entry_(selector, &record_, &data_, &result);
     } else {
         entry_(selector, &record_, &data_, &result);
-    }
-    if (selector == ps::filterSelectorStart && result != ps::noErr) {
-        deliveredOut_ = {};
-        image_ = backup;
     }
     return result;
 }

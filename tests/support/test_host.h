@@ -5,8 +5,7 @@
 // request and delivers real input, output and mask data as a host would,
 // storing each output back into the image at the next call. Reduced
 // requests (a preview's) are delivered sampled and their output is kept
-// apart from the image, and a Start that fails leaves the image as it was,
-// as hosts keep a proxy and a backup.
+// apart from the image, as hosts keep a preview's proxy apart.
 #pragma once
 
 #include <windows.h>

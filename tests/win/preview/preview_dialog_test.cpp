@@ -221,9 +221,12 @@ TEST_F(PreviewDialog, OkGivesTheScriptedRunsPixelsAndCancelChangesNothing) {
     ASSERT_EQ(scripted.call(ps::filterSelectorStart), ps::noErr);
     EXPECT_TRUE(imageOf(scripted, photo) == fromDialog);
 
-    // The next opening shows the values given; Cancel leaves the image alone.
+    // The next opening shows the values given; Cancel leaves the image alone
+    // (the preview, reduced, never writes into it).
     host.loadImage(photo.width, photo.height, photo.rgb);
     ASSERT_TRUE(open());
+    settle();
+    choose(kZoomList, 1);
     settle();
     EXPECT_EQ(windowText(editOf(0)), "35");
     EXPECT_EQ(windowText(editOf(1)), "80");
