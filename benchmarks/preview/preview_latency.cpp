@@ -53,6 +53,7 @@ void measure(vel::test::TestHost& host, HWND dialog, const char* name, int repea
                 "repaint, %.1f ms without the effect's %g ms pause and the slider's %g ms deferral\n",
                 name, repeats, total, total - kEffectPauseMs - kSliderDeferralMs, kEffectPauseMs,
                 kSliderDeferralMs);
+    std::fflush(stdout);
 }
 
 }  // namespace
