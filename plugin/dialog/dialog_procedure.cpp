@@ -204,10 +204,16 @@ INT_PTR CALLBACK filterDialogProcedure(HWND dialog, UINT message, WPARAM wParam,
     }
     case WM_RBUTTONDOWN: {
         const POINT client{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (!overPreview(client))
+        if (overPreview(client))
+            fireControlEvent(kPreviewControl, NotifyPreviewRightDown, 0, message, 0, false, 0, false);
+        else
             fireControlEvent(kBackgroundControl, NotifyContextMenu, 0, message, 0, false, 0, false);
         return TRUE;
     }
+    case WM_RBUTTONUP:
+        if (overPreview({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+            fireControlEvent(kPreviewControl, NotifyPreviewRightUp, 0, message, 0, false, 0, false);
+        return FALSE;
     case WM_CONTEXTMENU: contextMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return TRUE;
     case WM_NCHITTEST: return answer(dialog, hitTest(dialog, wParam, lParam));
     case WM_GETMINMAXINFO: {

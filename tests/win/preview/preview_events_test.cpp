@@ -1,0 +1,47 @@
+// The preview's own events as a handler sees them: the drag's start and end
+// for a preview that asks for them, and the right button, which never pans.
+#include <windowsx.h>
+
+#include "control_kinds.h"
+#include "control_operations.h"
+#include "dialog_events.h"
+#include "preview_fixture.h"
+#include "preview_pane.h"
+
+namespace vel::test {
+namespace {
+
+int countOf(const std::vector<SeenEvent>& seen, int control, int code, int value) {
+    int n = 0;
+    for (const SeenEvent& e : seen) n += e.control == control && e.code == code && e.value == value;
+    return n;
+}
+
+TEST_F(DialogTest, ThePreviewReportsItsDragAndItsRightButton) {
+    gOnInit = [] { addControlProperties(kPreviewControl, PropertyPreviewDrag); };
+    host.resizeImage(900, 700);  // at 100 % larger than the pane, so it pans
+    ASSERT_TRUE(open());
+    onDialogThread([] { setZoom(1, 1); });
+    wait(300);
+    RECT r{};
+    GetWindowRect(item(101), &r);
+    MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&r), 2);
+    const POINT c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    clearEvents();
+    const LONG scrolled = previewScrollOffset().x;
+
+    SendMessageA(dialog_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+    SendMessageA(dialog_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.x + 10, c.y));
+    SendMessageA(dialog_, WM_LBUTTONUP, 0, MAKELPARAM(c.x + 10, c.y));
+    SendMessageA(dialog_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(c.x, c.y));
+    SendMessageA(dialog_, WM_RBUTTONUP, 0, MAKELPARAM(c.x, c.y));
+    const std::vector<SeenEvent> seen = events();
+    EXPECT_EQ(countOf(seen, kPreviewControl, NotifyPreviewDrag, 0), 1);
+    EXPECT_EQ(countOf(seen, kPreviewControl, NotifyPreviewDrag, 1), 1);
+    EXPECT_EQ(countOf(seen, kPreviewControl, NotifyPreviewRightDown, 0), 1);
+    EXPECT_EQ(countOf(seen, kPreviewControl, NotifyPreviewRightUp, 0), 1);
+    EXPECT_EQ(previewScrollOffset().x, scrolled - 10 * previewZoomFactor());
+}
+
+}  // namespace
+}  // namespace vel::test
