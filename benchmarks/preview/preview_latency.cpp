@@ -8,12 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
-#include "effect_binding.h"
-#include "events.h"
-#include "message_box_responder.h"
 #include "preview_fixture.h"
 #include "test_host.h"
 
@@ -60,28 +56,15 @@ void measure(vel::test::TestHost& host, HWND dialog, const char* name, int repea
 
 int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    vel::attachEffect(&vel::softeningEffectHandlers());
-    vel::test::MessageBoxResponder responder;
-    vel::test::TestHost host(vel::test::linkedEntry);
-    host.acceptFilterDialog = false;
-    const vel::test::Photo photo = vel::test::coffeePhoto(10);
-    host.loadImage(photo.width, photo.height, photo.rgb);
-
-    bool shown = false;
-    std::thread driver([&] {
-        HWND dialog = vel::test::waitForDialog([](HWND w) { return GetDlgItem(w, 101) != nullptr; }, 15000);
-        if (!dialog) return;
-        shown = true;
-        Sleep(1500);
-        chooseZoom(dialog, 7);
-        measure(host, dialog, "fitting zoom, 12%", repeats);
-        chooseZoom(dialog, 0);
-        measure(host, dialog, "100%", repeats);
-        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    });
-    host.call(ps::filterSelectorParameters);
-    host.call(ps::filterSelectorStart);
-    driver.join();
-    vel::attachEffect(nullptr);
-    return shown ? 0 : 1;
+    const vel::test::DialogSession session = vel::test::driveEffectDialog(
+        vel::test::coffeePhoto(10),
+        [&](vel::test::TestHost& host, HWND dialog) {
+            Sleep(1500);
+            chooseZoom(dialog, 7);
+            measure(host, dialog, "fitting zoom, 12%", repeats);
+            chooseZoom(dialog, 0);
+            measure(host, dialog, "100%", repeats);
+        },
+        IDCANCEL);
+    return session.shown ? 0 : 1;
 }

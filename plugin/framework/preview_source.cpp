@@ -19,23 +19,6 @@ constexpr ps::int16 kNoPadding = -2;
 std::int32_t gLastZoom = kNoZoomYet;
 bool gZoomChanged = false;
 
-unsigned long long address(const void* pointer) {
-    return static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pointer));
-}
-
-void traceRequest(const char* heading, const ps::FilterRecord& r) {
-    traceMessage("%s\n inRect = %d, %d, %d, %d\n outRect = %d, %d, %d, %d\n"
-                 " maskRect = %d, %d, %d, %d",
-                 heading, r.inRect.left, r.inRect.top, r.inRect.right, r.inRect.bottom,
-                 r.outRect.left, r.outRect.top, r.outRect.right, r.outRect.bottom, r.maskRect.left,
-                 r.maskRect.top, r.maskRect.right, r.maskRect.bottom);
-}
-
-void traceAnswer(ps::OSErr answer, const ps::FilterRecord& r) {
-    traceMessage("AdvanceState returned %d\n inData = %#llx outData = %#llx maskData = %#llx",
-                 answer, address(r.inData), address(r.outData), address(r.maskData));
-}
-
 // While the user drags, a host that is asked for input only answers faster.
 bool inputOnly() {
     return (gParams->frameworkFlags & (kFlagPreviewDragging | kFlagProcessWhileDragging |

@@ -1,9 +1,11 @@
 #include "preview_fixture.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "effect_binding.h"
 #include "events.h"
+#include "message_box_responder.h"
 #include "preview_pane.h"
 #include "wic_image.h"
 
@@ -55,6 +57,29 @@ Photo coffeeCorner(int width, int height) {
         corner.rgb.insert(corner.rgb.end(), whole.rgb.begin() + std::ptrdiff_t(y) * whole.width * 3,
                           whole.rgb.begin() + (std::ptrdiff_t(y) * whole.width + width) * 3);
     return corner;
+}
+
+DialogSession driveEffectDialog(const Photo& photo, const std::function<void(TestHost&, HWND)>& whileOpen,
+                                int endCommand) {
+    attachEffect(&softeningEffectHandlers());
+    MessageBoxResponder responder;
+    TestHost host(linkedEntry);
+    host.acceptFilterDialog = false;
+    host.loadImage(photo.width, photo.height, photo.rgb);
+    DialogSession session{false, 0, {}};
+    std::thread driver([&] {
+        HWND dialog = waitForDialog([](HWND w) { return GetDlgItem(w, kPreviewItem) != nullptr; }, 15000);
+        if (!dialog) return;
+        session.shown = true;
+        whileOpen(host, dialog);
+        PostMessageA(dialog, WM_COMMAND, WPARAM(endCommand), 0);
+    });
+    host.call(ps::filterSelectorParameters);
+    session.result = host.call(ps::filterSelectorStart);
+    driver.join();
+    session.boxes = responder.seen();
+    attachEffect(nullptr);
+    return session;
 }
 
 void PreviewDialogTest::SetUp() {

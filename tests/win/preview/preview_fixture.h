@@ -21,6 +21,17 @@ struct Photo {
 Photo coffeePhoto(int scale);
 Photo coffeeCorner(int width, int height);
 
+// A whole session outside a test: the effect's dialog opened on `photo`
+// through a host of its own, `whileOpen` run on a helper thread once it
+// shows, then the dialog ended with `endCommand` (IDOK or IDCANCEL).
+struct DialogSession {
+    bool shown;
+    ps::int16 result;
+    std::vector<SeenBox> boxes;
+};
+DialogSession driveEffectDialog(const Photo& photo, const std::function<void(TestHost&, HWND)>& whileOpen,
+                                int endCommand);
+
 class PreviewDialogTest : public DialogTest {
 protected:
     void SetUp() override;

@@ -6,13 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
-#include "effect_binding.h"
-#include "events.h"
-#include "message_box_responder.h"
 #include "preview_fixture.h"
-#include "test_host.h"
 
 namespace {
 
@@ -27,35 +22,22 @@ int main(int argc, char** argv) {
     const char* position = std::getenv("PREVIEW_ZOOM_POSITION");
     const int zoomPosition = position ? std::atoi(position) : 7;
 
-    vel::attachEffect(&vel::softeningEffectHandlers());
-    vel::test::MessageBoxResponder responder;
-    vel::test::TestHost host(vel::test::linkedEntry);
-    host.acceptFilterDialog = false;
-    const vel::test::Photo photo = vel::test::coffeePhoto(10);
-    host.loadImage(photo.width, photo.height, photo.rgb);
-
-    bool shown = false;
-    std::thread driver([&] {
-        HWND dialog = vel::test::waitForDialog([](HWND w) { return GetDlgItem(w, 101) != nullptr; }, 15000);
-        if (!dialog) return;
-        shown = true;
-        Sleep(1500);
-        HWND list = GetDlgItem(dialog, 2052);
-        SendMessageA(list, CB_SETCURSEL, WPARAM(zoomPosition), 0);
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2052, CBN_SELENDOK), LPARAM(list));
-        Sleep(1500);
-        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Sleep(500);
-        if (FILE* f = std::fopen(readyFile, "w")) std::fclose(f);
-        for (int i = 0; i < 300 && !fileExists(doneFile); ++i) Sleep(50);
-        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    });
-    host.call(ps::filterSelectorParameters);
-    const ps::int16 result = host.call(ps::filterSelectorStart);
-    driver.join();
-    for (const vel::test::SeenBox& box : responder.seen())
+    const vel::test::DialogSession session = vel::test::driveEffectDialog(
+        vel::test::coffeePhoto(10),
+        [&](vel::test::TestHost&, HWND dialog) {
+            Sleep(1500);
+            HWND list = GetDlgItem(dialog, 2052);
+            SendMessageA(list, CB_SETCURSEL, WPARAM(zoomPosition), 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2052, CBN_SELENDOK), LPARAM(list));
+            Sleep(1500);
+            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            Sleep(500);
+            if (FILE* f = std::fopen(readyFile, "w")) std::fclose(f);
+            for (int i = 0; i < 300 && !fileExists(doneFile); ++i) Sleep(50);
+        },
+        IDOK);
+    for (const vel::test::SeenBox& box : session.boxes)
         std::printf("box \"%s\": %s\n", box.caption.c_str(), box.text.c_str());
-    std::printf("dialog shown %d, result %d\n", shown, result);
-    vel::attachEffect(nullptr);
-    return shown && result == 0 ? 0 : 1;
+    std::printf("dialog shown %d, result %d\n", session.shown, session.result);
+    return session.shown && session.result == 0 ? 0 : 1;
 }
