@@ -269,7 +269,7 @@ void closeDialog(HWND dialog, int command) {
         gDialog.panning = false;
     }
     DialogState& state = gParams->dialog;
-    savePersistentData(gContext, *gParams);
+    saveDialogValues(gContext, *gParams);
     rememberWindowRect(dialog);
     state.maximised = IsZoomed(dialog) ? 1 : 0;
     state.windowStyle = std::uint32_t(GetWindowLongPtrA(dialog, GWL_STYLE));
