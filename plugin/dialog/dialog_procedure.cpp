@@ -195,6 +195,9 @@ INT_PTR CALLBACK filterDialogProcedure(HWND dialog, UINT message, WPARAM wParam,
     }
     case WM_LBUTTONDOWN: return previewPointerDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? TRUE : FALSE;
     case WM_LBUTTONUP: return previewPointerUp({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? TRUE : FALSE;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != dialog) previewCaptureLost();
+        return FALSE;
     case WM_SETCURSOR: {
         if (reinterpret_cast<HWND>(wParam) != dialog || LOWORD(lParam) != HTCLIENT) return FALSE;
         POINT client{};

@@ -332,6 +332,17 @@ bool previewPointerUp(POINT client) {
     return true;
 }
 
+void previewCaptureLost() {
+    if (!gDialog.panning) return;
+    setDragging(false);
+    rebuildPreview();
+    invalidatePreview();
+    // The run waits for the dialog's timer: the capture may have gone
+    // because the dialog is closing, and then no run is wanted.
+    if (gPane.moved && !runFailed() && gDialog.window) SetTimer(gDialog.window, TimerFirstPreview, kZoomRunDelay, nullptr);
+    gPane.moved = false;
+}
+
 bool previewSetsCursor(POINT client) {
     if (gDialog.panning) {
         SetCursor(LoadCursor(nullptr, IDC_SIZEALL));

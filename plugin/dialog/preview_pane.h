@@ -40,6 +40,10 @@ void zoomButtonClicked(bool zoomIn);
 bool previewPointerDown(POINT client);
 bool previewPointerMoved(POINT client);
 bool previewPointerUp(POINT client);
+// The capture went elsewhere in the middle of a drag (another window took
+// it, or the dialog closed): the drag ends where the pointer last was, so
+// that the preview does not stay frozen as if still dragged.
+void previewCaptureLost();
 // WM_SETCURSOR: true when the pane set the cursor.
 bool previewSetsCursor(POINT client);
 

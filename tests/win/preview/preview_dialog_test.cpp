@@ -70,17 +70,20 @@ TEST_F(PreviewDialog, KeypadPlusAndMinusZoom) {
     ASSERT_TRUE(openOn(coffeePhoto(10)));
     choose(kZoomList, 7);
     settle();
+    // The keypad zooms only while the dialog is the foreground window.
     onDialogThread([&] { SetForegroundWindow(dialog_); });
+    wait(100);
+    ASSERT_EQ(GetForegroundWindow(), dialog_);
     {
         HeldKey plus(VK_ADD);
-        wait(200);
+        for (int i = 0; i < 60 && listPosition() == 7; ++i) wait(50);
     }
     settle();
     EXPECT_EQ(listPosition(), 6);
     EXPECT_EQ(requestedFactor(), 7);
     {
         HeldKey minus(VK_SUBTRACT);
-        wait(200);
+        for (int i = 0; i < 60 && listPosition() == 6; ++i) wait(50);
     }
     settle();
     EXPECT_EQ(listPosition(), 7);

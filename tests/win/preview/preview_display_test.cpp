@@ -97,12 +97,12 @@ TEST_F(PreviewDisplay, WebLinkCarriesTheReferrerAsOneValueAndLightsUnderThePoint
     GetWindowRect(control(kWebLink), &link);
     ASSERT_GT(link.right, link.left) << IsWindowVisible(control(kWebLink));
     SetCursorPos((link.left + link.right) / 2, (link.top + link.bottom) / 2);
-    wait(300);
+    for (int i = 0; i < 60 && linkPicture() == "newurloff.bmp"; ++i) wait(50);
     EXPECT_EQ(linkPicture(), "newurlon.bmp");
     RECT ok{};
     GetWindowRect(control(255), &ok);
     SetCursorPos((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
-    wait(300);
+    for (int i = 0; i < 60 && linkPicture() == "newurlon.bmp"; ++i) wait(50);
     EXPECT_EQ(linkPicture(), "newurloff.bmp");
 }
 

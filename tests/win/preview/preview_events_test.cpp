@@ -6,7 +6,9 @@
 #include "control_operations.h"
 #include "dialog_events.h"
 #include "preview_fixture.h"
+#include "parameter_block.h"
 #include "preview_pane.h"
+#include "resource_ids.h"
 
 namespace vel::test {
 namespace {
@@ -41,6 +43,26 @@ TEST_F(DialogTest, ThePreviewReportsItsDragAndItsRightButton) {
     EXPECT_EQ(countOf(seen, kPreviewControl, NotifyPreviewRightDown, 0), 1);
     EXPECT_EQ(countOf(seen, kPreviewControl, NotifyPreviewRightUp, 0), 1);
     EXPECT_EQ(previewScrollOffset().x, scrolled - 10 * previewZoomFactor());
+}
+
+TEST_F(DialogTest, ADragWhoseCaptureIsTakenEnds) {
+    host.resizeImage(900, 700);
+    ASSERT_TRUE(open());
+    onDialogThread([] { setZoom(1, 1); });
+    wait(300);
+    RECT r{};
+    GetWindowRect(item(101), &r);
+    MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&r), 2);
+    const POINT c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    SendMessageA(dialog_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+    SendMessageA(dialog_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.x + 10, c.y));
+    ASSERT_NE(host.parameterBlock()->frameworkFlags & kFlagPreviewDragging, 0u);
+    const int runs = previewRefreshCount();
+    onDialogThread([this] { SetCapture(item(VEL_ITEM_ZOOM_IN)); });
+    EXPECT_EQ(host.parameterBlock()->frameworkFlags & kFlagPreviewDragging, 0u);
+    for (int i = 0; i < 60 && previewRefreshCount() == runs; ++i) wait(50);
+    EXPECT_EQ(previewRefreshCount(), runs + 1);  // the moved view is processed
+    onDialogThread([] { ReleaseCapture(); });
 }
 
 }  // namespace
