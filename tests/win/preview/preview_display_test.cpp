@@ -25,10 +25,12 @@ protected:
         if (!open()) return {};
         waitForDisplay();
         settle();
-        onDialogThread([] {
-            setControlValue(kPreviewSwitch, 0);
-            refreshPreview();
-        });
+        // Messages sent to the dialog are delivered inside a run's key check
+        // too: let each step finish before the next.
+        onDialogThread([] { setControlValue(kPreviewSwitch, 0); });
+        settle();
+        onDialogThread([] { refreshPreview(); });
+        settle();
         host.clearDisplays();
         RedrawWindow(dialog_, nullptr, nullptr, RDW_INVALIDATE);
         return waitForDisplay() ? host.displays().back() : TestHost::Display{};
