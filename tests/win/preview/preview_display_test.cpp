@@ -6,6 +6,7 @@
 
 #include "control_operations.h"
 #include "effect_handlers.h"
+#include "host_buffers.h"
 #include "preview_fixture.h"
 #include "preview_pane.h"
 
@@ -66,6 +67,34 @@ TEST_F(PreviewDisplay, EachImageKindIsShownAsTheHostsEightBitMode) {
         click(254);
         waitForEnd();
     }
+}
+
+void* noMemory(std::int64_t) { return nullptr; }
+
+TEST_F(PreviewDisplay, ADisplayBufferThatCannotBeHadIsReportedAndNothingIsDrawn) {
+    openPattern(ps::plugInModeRGB48, 3);
+    responder.clear();
+    const HeapAllocator heap = gHeapAllocate;
+    host.clearDisplays();
+    onDialogThread([&] {
+        setZoom(previewZoomFactor() == 2 ? 3 : 2, 1);  // another size: a new buffer at the paint
+        gHeapAllocate = noMemory;
+        host.failAllocations = 1000;
+    });
+    for (int i = 0; i < 60 && responder.seen().empty(); ++i) wait(50);
+    onDialogThread([&] {
+        gHeapAllocate = heap;
+        host.failAllocations = 0;
+    });
+    const std::vector<SeenBox> boxes = responder.seen();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].text, "Can't allocate proxy preview buffer for 48-bit image!");
+    EXPECT_TRUE(host.displays().empty());
+    // The next paint tries again and draws.
+    host.clearDisplays();
+    RedrawWindow(dialog_, nullptr, nullptr, RDW_INVALIDATE);
+    EXPECT_TRUE(waitForDisplay());
 }
 
 TEST_F(PreviewDisplay, WebLinkCarriesTheReferrerAsOneValueAndLightsUnderThePointer) {
