@@ -212,10 +212,9 @@ ps::OSErr TestHost::advanceStateProc() {
     host.requests_.push_back({r.inRect, r.outRect, r.maskRect, r.inLoPlane, r.inHiPlane,
                               r.outLoPlane, r.outHiPlane, r.inputPadding, r.outputPadding,
                               r.maskPadding, r.inputRate});
-    if (host.advanceStateAnswer != ps::noErr) return host.advanceStateAnswer;
     host.storeOutput();
     host.deliver();
-    return ps::noErr;
+    return host.advanceStateAnswer;
 }
 
 namespace {

@@ -95,9 +95,9 @@ public:
     // cancel; 0 never.
     int cancelFromRequest = 0;
     int advanceStateCalls = 0;
-    // What advanceState answers (after recording the request); data are
-    // delivered only with noErr.
-    ps::OSErr advanceStateAnswer = ps::noErr;
+    // What advanceState answers (after delivering), as a host that ran out
+    // of memory or failed to read the image would.
+    ps::OSErr advanceStateAnswer = 0;
     // The next this many buffer allocations fail.
     int failAllocations = 0;
     int buffersAllocated = 0;

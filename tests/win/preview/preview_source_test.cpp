@@ -48,7 +48,7 @@ TEST_F(PreviewSource, AHostThatCannotDeliverIsReportedAndTheRunEnds) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, "Velutine 2");
         EXPECT_EQ(boxes[0].text, c.text);
-        EXPECT_EQ(previewRuns(), runs);  // no run on data that never came
+        EXPECT_EQ(previewRuns(), runs);  // no run on a request the host refused
         click(255);
         EXPECT_EQ(waitForEnd(), c.answer);
     }
