@@ -19,16 +19,26 @@ int countOf(const std::vector<SeenEvent>& seen, int control, int code, int value
     return n;
 }
 
-TEST_F(DialogTest, ThePreviewReportsItsDragAndItsRightButton) {
+class PannablePreview : public DialogTest {
+protected:
+    // Opens on an image that at 100 % is larger than the pane, so that it
+    // pans; gives the pane's centre in the dialog's client coordinates.
+    POINT openPannable() {
+        host.resizeImage(900, 700);
+        if (!open()) return {};
+        onDialogThread([] { setZoom(1, 1); });
+        wait(300);
+        RECT r{};
+        GetWindowRect(item(101), &r);
+        MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&r), 2);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+};
+
+TEST_F(PannablePreview, ReportsItsDragAndItsRightButton) {
     gOnInit = [] { addControlProperties(kPreviewControl, PropertyPreviewDrag); };
-    host.resizeImage(900, 700);  // at 100 % larger than the pane, so it pans
-    ASSERT_TRUE(open());
-    onDialogThread([] { setZoom(1, 1); });
-    wait(300);
-    RECT r{};
-    GetWindowRect(item(101), &r);
-    MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&r), 2);
-    const POINT c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const POINT c = openPannable();
+    ASSERT_TRUE(dialog_);
     clearEvents();
     const LONG scrolled = previewScrollOffset().x;
 
@@ -45,15 +55,9 @@ TEST_F(DialogTest, ThePreviewReportsItsDragAndItsRightButton) {
     EXPECT_EQ(previewScrollOffset().x, scrolled - 10 * previewZoomFactor());
 }
 
-TEST_F(DialogTest, ADragWhoseCaptureIsTakenEnds) {
-    host.resizeImage(900, 700);
-    ASSERT_TRUE(open());
-    onDialogThread([] { setZoom(1, 1); });
-    wait(300);
-    RECT r{};
-    GetWindowRect(item(101), &r);
-    MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&r), 2);
-    const POINT c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+TEST_F(PannablePreview, ADragWhoseCaptureIsTakenEnds) {
+    const POINT c = openPannable();
+    ASSERT_TRUE(dialog_);
     SendMessageA(dialog_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
     SendMessageA(dialog_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.x + 10, c.y));
     ASSERT_NE(host.parameterBlock()->frameworkFlags & kFlagPreviewDragging, 0u);
