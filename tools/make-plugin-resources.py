@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the filter module's binary resources into plugin/resources/generated/:
-the property lists of the two builds, the scripting terminology, and the
-placeholder pictures and cursors. The outputs are committed, so a build needs
+the property lists of the two builds, the scripting terminology, the
+pictures (the dialog's background with its painted labels, the progress
+bars, the web link, the About background) and the cursors. The outputs are committed, so a build needs
 no Python; run this again after changing it and commit what changes.
 
     tools/make-plugin-resources.py [OUTPUT_FOLDER]
@@ -151,37 +152,173 @@ def soft_disc(base, colour, cx, cy, radius):
     return pixel
 
 
+# A 5 x 7 letter grid of our own, enough for the texts painted on the pictures.
+GLYPHS = {
+    'A': ('01110', '10001', '10001', '11111', '10001', '10001', '10001'),
+    'E': ('11111', '10000', '10000', '11110', '10000', '10000', '11111'),
+    'L': ('10000', '10000', '10000', '10000', '10000', '10000', '11111'),
+    'P': ('11110', '10001', '10001', '11110', '10000', '10000', '10000'),
+    'S': ('01111', '10000', '10000', '01110', '00001', '00001', '11110'),
+    'V': ('10001', '10001', '10001', '10001', '10001', '01010', '00100'),
+    '2': ('01110', '10001', '00001', '00010', '00100', '01000', '11111'),
+    '.': ('00000', '00000', '00000', '00000', '00000', '01100', '01100'),
+    'a': ('00000', '00000', '01110', '00001', '01111', '10001', '01111'),
+    'b': ('10000', '10000', '10110', '11001', '10001', '10001', '11110'),
+    'c': ('00000', '00000', '01110', '10000', '10000', '10001', '01110'),
+    'e': ('00000', '00000', '01110', '10001', '11111', '10000', '01110'),
+    'f': ('00110', '01001', '01000', '11100', '01000', '01000', '01000'),
+    'g': ('00000', '01111', '10001', '10001', '01111', '00001', '01110'),
+    'h': ('10000', '10000', '10110', '11001', '10001', '10001', '10001'),
+    'i': ('00100', '00000', '01100', '00100', '00100', '00100', '01110'),
+    'l': ('01100', '00100', '00100', '00100', '00100', '00100', '01110'),
+    'm': ('00000', '00000', '11010', '10101', '10101', '10001', '10001'),
+    'n': ('00000', '00000', '10110', '11001', '10001', '10001', '10001'),
+    'o': ('00000', '00000', '01110', '10001', '10001', '10001', '01110'),
+    'r': ('00000', '00000', '10110', '11001', '10000', '10000', '10000'),
+    's': ('00000', '00000', '01110', '10000', '01110', '00001', '11110'),
+    't': ('01000', '01000', '11100', '01000', '01000', '01001', '00110'),
+    'u': ('00000', '00000', '10001', '10001', '10001', '10011', '01101'),
+    'v': ('00000', '00000', '10001', '10001', '10001', '01010', '00100'),
+    'w': ('00000', '00000', '10001', '10001', '10101', '10101', '01010'),
+    'y': ('00000', '00000', '10001', '10001', '01111', '00001', '01110'),
+    ' ': ('00000',) * 7,
+}
+
+
+def text_width(text, scale):
+    return int(math.ceil(len(text) * 6 * scale))
+
+
+def text_coverage(text, scale):
+    """Coverage 0..1 of (x, y) by the text drawn at `scale` pixels per grid
+    cell from (0, 0), from 4 x 4 samples per pixel, so edges come out smooth."""
+    def inked(gx, gy):
+        index, column = divmod(int(gx), 6)
+        row = int(gy)
+        if index >= len(text) or column > 4 or not 0 <= row < 7:
+            return False
+        return GLYPHS[text[index]][row][column] == '1'
+
+    def coverage(x, y):
+        hits = 0
+        for sy in range(4):
+            for sx in range(4):
+                if inked((x + (sx + 0.5) / 4) / scale, (y + (sy + 0.5) / 4) / scale):
+                    hits += 1
+        return hits / 16
+    return coverage
+
+
+def with_text(base, labels):
+    """Paints labels (text, left, top, scale, colour) with a soft shadow over base."""
+    painted = [(text, left, top, scale, colour, text_coverage(text, scale),
+                text_width(text, scale), int(math.ceil(7 * scale)))
+               for text, left, top, scale, colour in labels]
+
+    def pixel(x, y):
+        p = base(x, y)
+        for text, left, top, scale, colour, cover, w, h in painted:
+            lx, ly = x - left, y - top
+            if -2 <= lx < w + 2 and -2 <= ly < h + 2:
+                shadow = cover(lx - 1, ly - 1) if lx >= 1 and ly >= 1 else 0
+                p = mix(p, (0, 0, 20), 0.6 * shadow)
+                if 0 <= lx < w and 0 <= ly < h:
+                    p = mix(p, colour, cover(lx, ly))
+        return p
+    return pixel
+
+
+# The dialog is 525 x 325 dialog units of an 8-point font, about 1.5 x 1.625
+# pixels each; the background is drawn at that size and stretched to the
+# dialog's client area, which its bottom row of controls makes a little
+# taller than 325 units, so labels sit a few units above their controls' rows.
+DIALOG_SCALE = (1.5, 1.625)
+
+
+def at(units_x, units_y):
+    return int(round(units_x * DIALOG_SCALE[0])), int(round(units_y * DIALOG_SCALE[1]))
+
+
+def dialog_background(width, height):
+    top, bottom = (0, 0, 102), (0, 8, 58)
+
+    def base(x, y):
+        p = mix(top, bottom, y / (height - 1))
+        # A faint glow behind the title and a darker band under the buttons.
+        gx, gy = at(452, 34)
+        glow = max(0.0, 1.0 - math.hypot((x - gx) / 260, (y - gy) / 120))
+        p = mix(p, (40, 70, 170), 0.45 * glow * glow)
+        if y >= at(0, 314)[1]:
+            p = mix(p, (0, 0, 30), 0.5)
+        if abs(y - at(0, 314)[1]) < 1 or (abs(x - at(348, 0)[0]) < 1 and at(0, 72)[1] < y < at(0, 182)[1]):
+            p = mix(p, (90, 120, 210), 0.6)
+        return p
+
+    white, pale = (255, 255, 255), (200, 214, 255)
+    labels = [
+        ('Velutine 2', *at(391, 26), 3.0, white),
+        ('Softness', *at(391, 76.5), 1.5, pale),
+        ('Strength', *at(391, 96.5), 1.5, pale),
+        ('Enable Luminosity', *at(403, 144), 1.5, pale),
+        ('Presets', *at(354, 162), 1.25, pale),
+        ('Preview', *at(246, 311.5), 1.5, pale),
+    ]
+    return with_text(base, labels)
+
+
 def progress(width, height, filled, colour):
     def pixel(x, y):
         if x in (0, width - 1) or y in (0, height - 1):
-            return (40, 40, 60)
-        return colour if x < 1 + filled * (width - 2) else (20, 20, 40)
+            return (70, 80, 130)
+        inside = x < 1 + filled * (width - 2)
+        shade = 1.0 - 0.35 * abs(y - height / 2) / (height / 2)
+        if inside:
+            return tuple(int(c * shade) for c in colour)
+        return (10, 10, 40)
+    return pixel
+
+
+def web_link(width, height, colour):
+    base = lambda x, y: (0, 0, 102)
+    text = 'corvanthelmist'
+    scale = 1.25
+    left = (width - text_width(text, scale)) // 2
+    top = (height - int(7 * scale)) // 2 - 1
+    painted = with_text(base, [(text, left, top, scale, colour)])
+
+    def pixel(x, y):
+        if y == top + int(7 * scale) + 2 and left <= x < left + text_width(text, scale) - scale:
+            return colour
+        return painted(x, y)
     return pixel
 
 
 def pictures():
-    blue = gradient((0, 0, 102), (0, 20, 60), 300)
     grey = gradient((150, 150, 156), (96, 96, 104), 300)
     about_base = gradient((236, 240, 248), (170, 190, 222), 240)
-    red, green = (200, 30, 30), (40, 180, 60)
+    red, green = (210, 36, 36), (44, 190, 70)
+    dialog_size = at(525, 325)
+    about = with_text(soft_disc(about_base, (60, 110, 200), 228, 100, 90),
+                      [('Velutine 2', 228 - text_width('Velutine 2', 5.0) // 2, 70, 5.0, (255, 255, 255))])
+    bar = (198, 19)
     out = {
-        'background200-blueoriginal.bmp': bmp(480, 300, blue),
+        'background200-blueoriginal.bmp': bmp(*dialog_size, dialog_background(*dialog_size)),
         'background200-greyalt.bmp': bmp(480, 300, grey),
         'buttonmenu_simple2.bmp': bmp(52, 12, gradient((90, 90, 140), (40, 40, 90), 12)),
         'buttonmenu_simple3.bmp': bmp(52, 12, gradient((120, 120, 170), (60, 60, 110), 12)),
         'newgreyurloff.bmp': bmp(156, 32, gradient((140, 140, 140), (100, 100, 100), 32)),
         'newgreyurlon.bmp': bmp(156, 32, gradient((190, 190, 190), (140, 140, 140), 32)),
-        'newurloff.bmp': bmp(156, 32, gradient((0, 0, 102), (0, 30, 90), 32)),
-        'newurlon.bmp': bmp(156, 32, gradient((30, 60, 170), (0, 40, 120), 32)),
+        'newurloff.bmp': bmp(117, 26, web_link(117, 26, (150, 176, 255))),
+        'newurlon.bmp': bmp(117, 26, web_link(117, 26, (255, 230, 120))),
         'titleoff.bmp': bmp(200, 24, gradient((0, 0, 102), (0, 0, 70), 24)),
-        'progress0.bmp': bmp(266, 26, progress(266, 26, 0.0, red)),
-        'progress02.bmp': bmp(266, 26, progress(266, 26, 0.02, red)),
-        'progress20.bmp': bmp(266, 26, progress(266, 26, 0.2, red)),
-        'progress40.bmp': bmp(266, 26, progress(266, 26, 0.4, red)),
-        'progress60.bmp': bmp(266, 26, progress(266, 26, 0.6, red)),
-        'progress80.bmp': bmp(266, 26, progress(266, 26, 0.8, red)),
-        'progress100.bmp': bmp(266, 26, progress(266, 26, 1.0, green)),
-        'about.bmp': bmp(456, 240, soft_disc(about_base, (60, 110, 200), 228, 100, 90)),
+        'progress0.bmp': bmp(*bar, progress(*bar, 0.0, red)),
+        'progress02.bmp': bmp(*bar, progress(*bar, 0.02, red)),
+        'progress20.bmp': bmp(*bar, progress(*bar, 0.2, red)),
+        'progress40.bmp': bmp(*bar, progress(*bar, 0.4, red)),
+        'progress60.bmp': bmp(*bar, progress(*bar, 0.6, red)),
+        'progress80.bmp': bmp(*bar, progress(*bar, 0.8, red)),
+        'progress100.bmp': bmp(*bar, progress(*bar, 1.0, green)),
+        'about.bmp': bmp(456, 240, about),
     }
     return out
 

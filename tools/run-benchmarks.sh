@@ -16,3 +16,6 @@ done
 
 # psrun with the real modules under Wine (skips trees that are not built).
 "$(dirname "$0")/../benchmarks/host/psrun_bench.sh"
+
+# The dialog's preview latency with the real effect under Wine.
+"$(dirname "$0")/../benchmarks/preview/preview_bench.sh"

@@ -11,6 +11,7 @@
 #include "dialog_operations.h"
 #include "dialog_state.h"
 #include "plugin_globals.h"
+#include "preview_pane.h"
 #include "resource_ids.h"
 #include "themes.h"
 
@@ -152,6 +153,7 @@ int setControlPosition(int index, int x, int y, int width, int height) {
     if (height >= 0) slot->height = height;
     if (isTemplateIndex(index)) {
         placeTemplateItems(index, *slot);
+        if (index == kPreviewControl) previewMoved();
         return 1;
     }
     const RECT r = dialogToPixels({slot->x, slot->y, slot->width, slot->height});

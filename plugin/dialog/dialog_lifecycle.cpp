@@ -14,6 +14,7 @@
 #include "control_windows.h"
 #include "dialog_events.h"
 #include "dialog_operations.h"
+#include "dialog_preset_hooks.h"
 #include "dialog_painting.h"
 #include "dialog_state.h"
 #include "events.h"
@@ -198,6 +199,7 @@ BOOL openDialog(HWND dialog, LPARAM creationParameter) {
     InitCommonControlsEx(&init);
     createDialogTooltip();
     forgetStaleHandles();
+    installPresetDialogHooks();
 
     DialogState& state = gParams->dialog;
     const bool first = state.firstOpening != 0;
@@ -267,7 +269,7 @@ void closeDialog(HWND dialog, int command) {
         gDialog.panning = false;
     }
     DialogState& state = gParams->dialog;
-    savePersistentData(gContext, *gParams);
+    saveDialogValues(gContext, *gParams);
     rememberWindowRect(dialog);
     state.maximised = IsZoomed(dialog) ? 1 : 0;
     state.windowStyle = std::uint32_t(GetWindowLongPtrA(dialog, GWL_STYLE));

@@ -173,6 +173,10 @@ INT_PTR CALLBACK filterDialogProcedure(HWND dialog, UINT message, WPARAM wParam,
             closeDialog(dialog, id);
             return TRUE;
         }
+        if ((id == VEL_ITEM_ZOOM_IN || id == VEL_ITEM_ZOOM_OUT) && HIWORD(wParam) == BN_CLICKED) {
+            zoomButtonClicked(id == VEL_ITEM_ZOOM_IN);
+            return TRUE;
+        }
         controlCommand(id, HIWORD(wParam), from);
         return TRUE;
     }
@@ -185,15 +189,34 @@ INT_PTR CALLBACK filterDialogProcedure(HWND dialog, UINT message, WPARAM wParam,
     case WM_TIMER: timerElapsed(dialog, wParam); return TRUE;
     case WM_MOUSEMOVE: {
         const POINT client{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (previewPointerMoved(client)) return TRUE;
         if (!overPreview(client)) trackPointer();
         return FALSE;
     }
+    case WM_LBUTTONDOWN: return previewPointerDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? TRUE : FALSE;
+    case WM_LBUTTONUP: return previewPointerUp({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? TRUE : FALSE;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != dialog) previewCaptureLost();
+        return FALSE;
+    case WM_SETCURSOR: {
+        if (reinterpret_cast<HWND>(wParam) != dialog || LOWORD(lParam) != HTCLIENT) return FALSE;
+        POINT client{};
+        GetCursorPos(&client);
+        ScreenToClient(dialog, &client);
+        return previewSetsCursor(client) ? answer(dialog, TRUE) : FALSE;
+    }
     case WM_RBUTTONDOWN: {
         const POINT client{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (!overPreview(client))
+        if (overPreview(client))
+            fireControlEvent(kPreviewControl, NotifyPreviewRightDown, 0, message, 0, false, 0, false);
+        else
             fireControlEvent(kBackgroundControl, NotifyContextMenu, 0, message, 0, false, 0, false);
         return TRUE;
     }
+    case WM_RBUTTONUP:
+        if (overPreview({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+            fireControlEvent(kPreviewControl, NotifyPreviewRightUp, 0, message, 0, false, 0, false);
+        return FALSE;
     case WM_CONTEXTMENU: contextMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return TRUE;
     case WM_NCHITTEST: return answer(dialog, hitTest(dialog, wParam, lParam));
     case WM_GETMINMAXINFO: {
@@ -211,7 +234,10 @@ INT_PTR CALLBACK filterDialogProcedure(HWND dialog, UINT message, WPARAM wParam,
             previewRebuilt(dialog);
         }
         return FALSE;
-    case WM_PAINT: gDialog.paintedOnce = true; return FALSE;
+    case WM_PAINT:
+        gDialog.paintedOnce = true;
+        paintPreview(dialog);
+        return TRUE;
     case WM_ERASEBKGND: eraseDialogBackground(reinterpret_cast<HDC>(wParam)); return answer(dialog, 1);
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
@@ -220,7 +246,10 @@ INT_PTR CALLBACK filterDialogProcedure(HWND dialog, UINT message, WPARAM wParam,
         return reinterpret_cast<INT_PTR>(controlColors(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
     case WM_DRAWITEM:
         return drawControlItem(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam)) ? TRUE : FALSE;
-    case WM_DESTROY: destroyDialog(dialog); return FALSE;
+    case WM_DESTROY:
+        releasePreview();
+        destroyDialog(dialog);
+        return FALSE;
     default: return FALSE;
     }
 }

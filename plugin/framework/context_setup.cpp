@@ -198,4 +198,14 @@ void savePersistentData(const FilterContext& context, ParameterBlock& block) {
     std::memcpy(block.persistentData, context.persistentData, sizeof block.persistentData);
 }
 
+void saveDialogValues(const FilterContext& context, ParameterBlock& block) {
+    std::memcpy(block.handlerOptions, context.handlerOptions, sizeof block.handlerOptions);
+    block.inputMargin = context.inputMargin;
+    block.tileHeight = context.tileHeight;
+    block.tileWidth = context.tileWidth;
+    savePersistentData(context, block);
+    for (int i = 0; i <= 8; ++i) copyText(block.texts[i], context.texts[i], kTextSize);
+    std::memcpy(block.trailer, context.trailer, sizeof block.trailer);
+}
+
 }  // namespace vel

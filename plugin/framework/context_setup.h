@@ -53,4 +53,9 @@ void snapshotHost(FilterContext& context, const ps::FilterRecord& record,
 // Copies back what the effect may have changed during the run.
 void savePersistentData(const FilterContext& context, ParameterBlock& block);
 
+// When the dialog closes: besides the persistent data, what the effect set
+// up while it was open (options, tiling, texts 0-8 such as the title, the
+// trailer), so that later runs and openings start from it.
+void saveDialogValues(const FilterContext& context, ParameterBlock& block);
+
 }  // namespace vel

@@ -11,6 +11,7 @@
 
 #include "context_setup.h"
 #include "dialog_services.h"
+#include "effect_handlers.h"
 #include "effect_process.h"
 #include "pixel_accessors.h"
 #include "plugin_globals.h"
@@ -100,7 +101,6 @@ namespace {
 
 namespace fx = vel::effect;
 
-constexpr char kFilterTitle[] = "Velutine 2";
 
 class FrameworkServices final : public fx::EffectServices {
   public:
@@ -120,7 +120,7 @@ class FrameworkServices final : public fx::EffectServices {
         return count > 0 ? count : 1;
     }
     // Control 43 lives in the dialog; a run without it has nowhere to show them.
-    void showProgressPicture(const char*) override {}
+    void showProgressPicture(const char* name) override { vel::showProgressPicture(name); }
     void showUnsupportedMode(const char* caption, const char* text) override {
         messageBox(MB_OK | MB_ICONERROR | MB_TASKMODAL, caption, "%s", text);
     }
@@ -159,18 +159,6 @@ fx::ImageBuffers describeBuffers(const FilterContext& c) {
     return buffers;
 }
 
-int onInit(FilterContext& c) {
-    c.handlerOptions[kFirstScratchOption] = 1;
-    for (int i = kFirstScratchOption + 1; i <= kFirstScratchOption + 3; ++i) c.handlerOptions[i] = 0;
-    std::strncpy(c.texts[kTextTitle], kFilterTitle, kTextSize - 1);
-    c.texts[kTextTitle][kTextSize - 1] = '\0';
-    return 1;
-}
-
-int onControl(FilterContext&, int, int, int) { return 0; }
-
-int onStart(FilterContext&) { return 1; }
-
 int onProcess(FilterContext& c) {
     try {
         const fx::EffectRun run = describeRun(c);
@@ -193,13 +181,8 @@ int onProcess(FilterContext& c) {
     return 0;
 }
 
-int onFinish(FilterContext&) {
-    vel::reportProgress(0, 100);
-    return 0;
-}
-
-const EffectHandlers kHandlers{onInit,   onControl, onStart, onProcess, onFinish, applyEffectControlDefaults,
-                               releaseNotedBlocks};
+const EffectHandlers kHandlers{onEffectInit, onEffectControl, onEffectStart, onProcess, onEffectFinish,
+                               applyEffectControlDefaults, releaseNotedBlocks};
 
 }  // namespace
 

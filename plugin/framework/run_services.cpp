@@ -46,6 +46,10 @@ std::int16_t reportProgress(std::int32_t done, std::int32_t total) {
     total = std::max(total, 1);
     if (gContext.previewMode) {
         const auto percent = std::int32_t(std::int64_t(done) * 100 / total);
+        // Rows come far faster than the percentage moves: the bar and the
+        // keys are looked at when it does, so that the preview is not slowed
+        // by a message round trip per row.
+        if (percent == gContext.ctl[kProgressControl] && done != 0) return currentResult();
         SendDlgItemMessageA(static_cast<HWND>(gContext.dialogWindow), kProgressBarItem, PBM_SETPOS,
                             WPARAM(percent), 0);
         gContext.ctl[kProgressControl] = percent;

@@ -25,6 +25,15 @@ unsigned long long address(const void* pointer) {
 
 bool hasArea(const ps::Rect16& rect) { return rect.right > rect.left; }
 
+void advance(const char* heading) {
+    ps::FilterRecord& record = *gStuff();
+    traceRequest(heading, record);
+    setResult(record.advanceState());
+    traceAnswer(gLive->result, record);
+}
+
+}  // namespace
+
 void traceRequest(const char* heading, const ps::FilterRecord& r) {
     traceMessage("%s\n inRect = %d, %d, %d, %d\n outRect = %d, %d, %d, %d\n"
                  " maskRect = %d, %d, %d, %d",
@@ -33,16 +42,10 @@ void traceRequest(const char* heading, const ps::FilterRecord& r) {
                  r.maskRect.top, r.maskRect.right, r.maskRect.bottom);
 }
 
-void advance(const char* heading) {
-    ps::FilterRecord& record = *gStuff();
-    traceRequest(heading, record);
-    setResult(record.advanceState());
-    traceMessage("AdvanceState returned %d\n inData = %#llx outData = %#llx maskData = %#llx",
-                 gLive->result, address(record.inData), address(record.outData),
-                 address(record.maskData));
+void traceAnswer(int answer, const ps::FilterRecord& r) {
+    traceMessage("AdvanceState returned %d\n inData = %#llx outData = %#llx maskData = %#llx", answer,
+                 address(r.inData), address(r.outData), address(r.maskData));
 }
-
-}  // namespace
 
 void padInputRect() {
     ps::FilterRecord& record = *gStuff();

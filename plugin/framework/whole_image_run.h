@@ -2,10 +2,17 @@
 // advanceState, and the row-by-row fallback for hosts without it.
 #pragma once
 
+#include "pi_filter.h"
+
 namespace vel {
 
 // Requests the filter rectangle tile by tile and processes each request.
 void StartWithAdvanceState();
+
+// The trace boxes around an advanceState call: the request, then the answer
+// with the data pointers.
+void traceRequest(const char* heading, const ps::FilterRecord& record);
+void traceAnswer(int answer, const ps::FilterRecord& record);
 
 // Widens the requested input (and mask) rectangle by the input margins.
 void padInputRect();

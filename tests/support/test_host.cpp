@@ -1,5 +1,8 @@
 #include "test_host.h"
 
+#include <algorithm>
+#include <mutex>
+
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -102,6 +105,13 @@ void TestHost::resizeImage(int width, int height) {
     record_.imageSize = {ps::int16(height), ps::int16(width)};
     record_.wholeSize = record_.imageSize;
     record_.filterRect = {0, 0, ps::int16(height), ps::int16(width)};
+}
+
+void TestHost::loadImage(int width, int height, const std::vector<std::uint8_t>& rgb) {
+    describeImage(ps::plugInModeRGBColor, 3);
+    resizeImage(width, height);
+    image_ = rgb;
+    source_ = rgb;
 }
 
 int TestHost::imageSample(int x, int y, int z) { return (x * 7 + y * 13 + z * 50) & 0xFF; }
@@ -209,6 +219,8 @@ ps::OSErr TestHost::advanceStateProc() {
 namespace {
 
 constexpr int kRowSlack = 8;
+// The dialog's thread records displays while the test thread reads them.
+std::mutex gDisplaysMutex;
 
 int rectWidth(const ps::Rect16& r) { return r.right > r.left ? r.right - r.left : 0; }
 int rectHeight(const ps::Rect16& r) { return r.bottom > r.top ? r.bottom - r.top : 0; }
@@ -216,7 +228,7 @@ int rectHeight(const ps::Rect16& r) { return r.bottom > r.top ? r.bottom - r.top
 }  // namespace
 
 void TestHost::storeOutput() {
-    const ps::Rect16 r = deliveredOut_;
+    const ps::Rect16 r = deliveredRate_ == 1 ? deliveredOut_ : ps::Rect16{};
     const int planes = record_.planes;
     const std::size_t rowBytes = std::size_t(record_.outRowBytes);
     for (int y = 0; y < rectHeight(r); ++y)
@@ -231,7 +243,11 @@ void TestHost::deliver() {
     ps::FilterRecord& r = record_;
     const int planes = r.planes;
     const int pixelBytes = planes * sampleBytes_;
-    auto inImage = [&](int x, int y) { return x >= 0 && y >= 0 && x < width_ && y < height_; };
+    const int rate = std::max(1, int(r.inputRate >> 16));
+    deliveredRate_ = rate;
+    // A reduced request names sampled coordinates: pixel (x, y) of it is
+    // pixel (x * rate, y * rate) of the image.
+    auto inImage = [&](int x, int y) { return x >= 0 && y >= 0 && x * rate < width_ && y * rate < height_; };
 
     // Input: outside the image the padding value (0) fills in.
     const int inPlanes = r.inHiPlane - r.inLoPlane + 1;
@@ -242,7 +258,7 @@ void TestHost::deliver() {
             const int ix = r.inRect.left + x, iy = r.inRect.top + y;
             if (!inImage(ix, iy)) continue;
             std::memcpy(&in_[std::size_t(y) * r.inRowBytes + std::size_t(x) * inPlanes * sampleBytes_],
-                        &source_[sampleIndex(ix, iy, r.inLoPlane) * sampleBytes_],
+                        &source_[sampleIndex(ix * rate, iy * rate, r.inLoPlane) * sampleBytes_],
                         std::size_t(inPlanes) * sampleBytes_);
         }
     r.inData = rectWidth(r.inRect) && rectHeight(r.inRect) ? in_.data() : nullptr;
@@ -252,7 +268,7 @@ void TestHost::deliver() {
     for (int y = 0; y < rectHeight(r.outRect); ++y)
         for (int x = 0; x < rectWidth(r.outRect); ++x)
             std::memcpy(&out_[std::size_t(y) * r.outRowBytes + std::size_t(x) * pixelBytes],
-                        &image_[sampleIndex(r.outRect.left + x, r.outRect.top + y, 0) * sampleBytes_],
+                        &image_[sampleIndex((r.outRect.left + x) * rate, (r.outRect.top + y) * rate, 0) * sampleBytes_],
                         std::size_t(pixelBytes));
     const bool output = rectWidth(r.outRect) && rectHeight(r.outRect);
     r.outData = output ? out_.data() : nullptr;
@@ -263,13 +279,58 @@ void TestHost::deliver() {
     for (int y = 0; y < rectHeight(r.maskRect); ++y)
         for (int x = 0; x < rectWidth(r.maskRect); ++x) {
             const int mx = r.maskRect.left + x, my = r.maskRect.top + y;
-            if (inImage(mx, my)) maskOut_[std::size_t(y) * r.maskRowBytes + x] = mask_[std::size_t(my) * width_ + mx];
+            if (inImage(mx, my))
+                maskOut_[std::size_t(y) * r.maskRowBytes + x] = mask_[std::size_t(my) * rate * width_ + mx * rate];
         }
     r.maskData = r.haveMask && rectWidth(r.maskRect) && rectHeight(r.maskRect) ? maskOut_.data() : nullptr;
 }
 
-ps::OSErr TestHost::displayPixelsProc(const ps::PSPixelMap*, const ps::VRect*, ps::int32,
-                                      ps::int32, void*) {
+std::vector<TestHost::Display> TestHost::displays() const {
+    std::lock_guard<std::mutex> lock(gDisplaysMutex);
+    return displays_;
+}
+
+void TestHost::clearDisplays() {
+    std::lock_guard<std::mutex> lock(gDisplaysMutex);
+    displays_.clear();
+}
+
+// Records the call and draws the pixels (first three planes as red, green,
+// blue) on the device context given, so that screenshots show the preview.
+ps::OSErr TestHost::displayPixelsProc(const ps::PSPixelMap* map, const ps::VRect* source, ps::int32 row,
+                                      ps::int32 column, void* context) {
+    const int width = source->right - source->left, height = source->bottom - source->top;
+    if (width <= 0 || height <= 0) return ps::noErr;
+    const auto* base = static_cast<const std::uint8_t*>(map->baseAddr);
+    auto pixel = [&](int x, int y) {
+        return base + std::ptrdiff_t(source->top - map->bounds.top + y) * map->rowBytes +
+               std::ptrdiff_t(source->left - map->bounds.left + x) * map->colBytes;
+    };
+    Display shown{map->bounds, *source, map->imageMode, map->rowBytes, map->colBytes, row, column,
+                  map->version >= 1 && map->masks != nullptr, {}};
+    for (int x = 0; x < width; ++x)
+        for (int z = 0; z < std::min<int>(3, map->colBytes); ++z) shown.firstRow.push_back(pixel(x, 0)[z]);
+    {
+        std::lock_guard<std::mutex> lock(gDisplaysMutex);
+        gHost->displays_.push_back(std::move(shown));
+    }
+
+    std::vector<std::uint32_t> bits(std::size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = pixel(x, y);
+            const std::uint8_t r = p[0], g = map->colBytes >= 3 ? p[1] : p[0], b = map->colBytes >= 3 ? p[2] : p[0];
+            bits[std::size_t(y) * width + x] = (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
+        }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(static_cast<HDC>(context), column, row, DWORD(width), DWORD(height), 0, 0, 0,
+                      UINT(height), bits.data(), &info, DIB_RGB_COLORS);
     return ps::noErr;
 }
 

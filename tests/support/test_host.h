@@ -3,7 +3,9 @@
 // 8-bit RGB image, the buffer, handle and descriptor suites, and hooks that
 // let a test act inside the host's callbacks. Its advanceState records every
 // request and delivers real input, output and mask data as a host would,
-// storing each output back into the image at the next call.
+// storing each output back into the image at the next call. Reduced
+// requests (a preview's) are delivered sampled and their output is kept
+// apart from the image, as hosts keep a preview's proxy apart.
 #pragma once
 
 #include <windows.h>
@@ -57,6 +59,9 @@ public:
     // Resizes the image (filter rectangle = whole image) and refills it with
     // imageSample's pattern; sample width follows the current mode.
     void resizeImage(int width, int height);
+    // Makes the image `width` x `height` 8-bit RGB pixels (rows without
+    // padding), for tests on a real photo.
+    void loadImage(int width, int height, const std::vector<std::uint8_t>& rgb);
     // The pattern a fresh image holds, and the image as it is now.
     static int imageSample(int x, int y, int z);
     int sampleAt(int x, int y, int z) const;
@@ -71,6 +76,17 @@ public:
         ps::Fixed inputRate;
     };
     const std::vector<Request>& requests() const { return requests_; }
+
+    // What the module asked the host to show through displayPixels.
+    struct Display {
+        ps::VRect bounds, source;
+        ps::int32 imageMode, rowBytes, colBytes;
+        ps::int32 row, column;  // destination
+        bool masked;
+        std::vector<std::uint8_t> firstRow;  // the first row of the shown pixels
+    };
+    std::vector<Display> displays() const;
+    void clearDisplays();
 
     // Runs inside the host's abort check, which the plug-in calls.
     std::function<void()> onAbortCheck;
@@ -122,7 +138,9 @@ private:
     // a module that ignores the row bytes is caught.
     std::vector<std::uint8_t> in_, out_, maskOut_;
     ps::Rect16 deliveredOut_{};
+    int deliveredRate_ = 1;
     std::vector<Request> requests_;
+    std::vector<Display> displays_;
     std::intptr_t data_ = 0;
 };
 

@@ -109,6 +109,26 @@ TEST_F(ContextFixture, SnapshotOfACmykRecordKeepsAllFourColourBytes) {
     EXPECT_EQ(context->tileHeight, 100);
 }
 
+TEST_F(ContextFixture, ClosingTheDialogKeepsWhatTheEffectSetUpForTheNextRun) {
+    resetContextForRun(*context);
+    std::strcpy(context->texts[2], "Velutine 2");
+    std::strcpy(context->texts[kTextImageMode], "RGB Color");
+    context->handlerOptions[3] = 1;
+    context->tileHeight = 64;
+    context->persistentData[900] = 9;
+    context->trailer[0] = 4;
+    saveDialogValues(*context, *block);
+
+    resetContextForRun(*context);
+    snapshotHost(*context, ps::FilterRecord{}, *block, "");
+    EXPECT_STREQ(context->texts[2], "Velutine 2");
+    EXPECT_EQ(context->handlerOptions[3], 1);
+    EXPECT_EQ(context->tileHeight, 64);
+    EXPECT_EQ(context->persistentData[900], 9);
+    EXPECT_EQ(context->trailer[0], 4);
+    EXPECT_STREQ(block->texts[kTextImageMode], "");  // the run-time texts stay the run's
+}
+
 TEST_F(ContextFixture, ControlValuesAreMirroredAndCellsCleared) {
     block->controls[7].value = 42;
     block->controls[255].value = -3;

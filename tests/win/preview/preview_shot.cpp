@@ -1,0 +1,43 @@
+// Opens the effect's dialog on the enlarged real photo at a zoom list
+// position for a screenshot, and closes it with OK once the screenshot is
+// taken. Usage: preview_shot.exe READY_FILE DONE_FILE (the position comes
+// from PREVIEW_ZOOM_POSITION, "7" when unset).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "preview_fixture.h"
+
+namespace {
+
+bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) return 2;
+    const char* readyFile = argv[1];
+    const char* doneFile = argv[2];
+    const char* position = std::getenv("PREVIEW_ZOOM_POSITION");
+    const int zoomPosition = position ? std::atoi(position) : 7;
+
+    const vel::test::DialogSession session = vel::test::driveEffectDialog(
+        vel::test::coffeePhoto(10),
+        [&](vel::test::TestHost&, HWND dialog) {
+            Sleep(1500);
+            HWND list = GetDlgItem(dialog, 2052);
+            SendMessageA(list, CB_SETCURSEL, WPARAM(zoomPosition), 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2052, CBN_SELENDOK), LPARAM(list));
+            Sleep(1500);
+            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            Sleep(500);
+            if (FILE* f = std::fopen(readyFile, "w")) std::fclose(f);
+            for (int i = 0; i < 300 && !fileExists(doneFile); ++i) Sleep(50);
+        },
+        IDOK);
+    for (const vel::test::SeenBox& box : session.boxes)
+        std::printf("box \"%s\": %s\n", box.caption.c_str(), box.text.c_str());
+    std::printf("dialog shown %d, result %d\n", session.shown, session.result);
+    return session.shown && session.result == 0 ? 0 : 1;
+}
