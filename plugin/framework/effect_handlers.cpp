@@ -37,7 +37,6 @@ constexpr char kLinkOff[] = "newurloff.bmp";
 constexpr char kLinkOn[] = "newurlon.bmp";
 constexpr char kProgressEmpty[] = "progress0.bmp";
 constexpr int kImageOption = 66;
-constexpr int kFirstScratchOption = 3;
 
 // Controls of the effect.
 enum : int {
