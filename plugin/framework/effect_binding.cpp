@@ -12,10 +12,12 @@
 #include "context_setup.h"
 #include "dialog_services.h"
 #include "effect_process.h"
+#include "fault_guard.h"
 #include "pixel_accessors.h"
 #include "plugin_globals.h"
 #include "process_request.h"
 #include "run_services.h"
+#include "worker_pool.h"
 
 // The effect's own buffers (the fast blur's lines and plane) are taken with
 // new[] (nothrow) and given back by destructors, which a fault that the
@@ -171,7 +173,15 @@ int onControl(FilterContext&, int, int, int) { return 0; }
 
 int onStart(FilterContext&) { return 1; }
 
-int onProcess(FilterContext& c) {
+// The effect's worker threads run their bands inside the same kind of guard
+// as the host's thread, so a bad image pointer faults into the pool, not the host.
+std::uint32_t guardForThePool(fx::GuardedBody body, void* argument, fx::GuardedBody unwound) {
+    return runGuarded(body, argument, unwound);
+}
+
+// Answers the effect's result; a fault the pool caught comes back in `fault`,
+// with every worker stopped and the effect's frames closed.
+int processOrCatch(FilterContext& c, std::uint32_t& fault) {
     try {
         const fx::EffectRun run = describeRun(c);
         fx::ImageBuffers buffers = describeBuffers(c);
@@ -180,6 +190,9 @@ int onProcess(FilterContext& c) {
         const int answer = fx::processEffect(run, buffers, services, fx::EffectPath::fast);
         stopNoting();
         return answer;
+    } catch (const fx::CaughtFault& caught) {
+        // Still noting: what the fault's frames held is freed with the report.
+        fault = caught.code;
     } catch (const std::bad_alloc&) {
         stopNoting();
         errorBox("Not enough memory to soften the image.");
@@ -193,13 +206,29 @@ int onProcess(FilterContext& c) {
     return 0;
 }
 
+int onProcess(FilterContext& c) {
+    fx::setGuardedRunner(guardForThePool);
+    std::uint32_t fault = 0;
+    const int answer = processOrCatch(c, fault);
+    // Raised again on this thread, outside any catch, so the event's guard
+    // reports it exactly as a fault of this thread: one box, the same result.
+    if (fault != 0) RaiseException(fault, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    return answer;
+}
+
 int onFinish(FilterContext&) {
     vel::reportProgress(0, 100);
     return 0;
 }
 
+// Workers first: they may still use the noted blocks.
+void releaseAfterFault() {
+    fx::abandonRunningPools();
+    releaseNotedBlocks();
+}
+
 const EffectHandlers kHandlers{onInit,   onControl, onStart, onProcess, onFinish, applyEffectControlDefaults,
-                               releaseNotedBlocks};
+                               releaseAfterFault};
 
 }  // namespace
 
