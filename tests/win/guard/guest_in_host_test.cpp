@@ -281,9 +281,10 @@ TEST_F(GuestInHost, AFaultInsideTheBlurIsReportedOnceAndLeaksNothing) {
                     EXPECT_EQ(threadsOfThisProcess(), settledThreads);
                 }
             }
-            const std::size_t grown = committedBytes() - settled;
+            // Signed: the heaps may also give memory back.
+            const long long grown = static_cast<long long>(committedBytes()) - static_cast<long long>(settled);
             RecordProperty("committed_bytes_growth", std::to_string(grown));
-            EXPECT_LT(grown, std::size_t(512 * 1024));
+            EXPECT_LT(grown, 512 * 1024);
 
             prepareSilentRun(host);
             EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
