@@ -187,7 +187,12 @@ TEST_F(GuardedPool, AFaultInTheCheckStopsTheWorkersBeforeTheCallerHearsOfIt) {
     EXPECT_EQ(ran.load(), 10);
 }
 
+// -1 where the system does not list them (Windows builds: the guard tests
+// under Wine count them).
 int threadsOfThisProcess() {
+#ifndef __linux__
+    return -1;
+#endif
     std::error_code error;
     int count = 0;
     for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
@@ -201,7 +206,7 @@ int threadsOfThisProcess() {
 // worker, and none touches the pool's old place afterwards.
 TEST(WorkerPool, AbandoningJoinsTheWorkersOfAPoolWhoseFrameIsGone) {
     const int before = threadsOfThisProcess();
-    if (before < 0) GTEST_SKIP() << "no /proc/self/task";
+    if (before < 0) GTEST_SKIP() << "no list of the threads";
     for (bool midRun : {true, false}) {
         SCOPED_TRACE(midRun ? "in the middle of a run" : "between runs");
         alignas(WorkerPool) unsigned char frame[sizeof(WorkerPool)];
