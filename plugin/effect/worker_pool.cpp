@@ -115,7 +115,8 @@ void workerLoop(PoolState& s, int worker) {
         }
         BandsCall call{&s, worker};
         // The band the fault ended is left unfinished; the others stop at their next band.
-        if (const std::uint32_t code = runGuardedBody(takeBands, &call, nullptr)) failWithFault(s, code);
+        if (const std::uint32_t code = runGuardedBody(takeBands, &call, nullptr))
+            failWithFault(s, code);
         {
             std::lock_guard<std::mutex> lock(s.mutex);
             --s.busy;
@@ -158,7 +159,9 @@ void runCheck(void* argument) {
 }
 
 // Before a host's exception takes the caller's frames away.
-void checkUnwound(void* argument) { stopAndWaitForWorkers(*static_cast<CheckCall*>(argument)->state); }
+void checkUnwound(void* argument) {
+    stopAndWaitForWorkers(*static_cast<CheckCall*>(argument)->state);
+}
 
 void checkWhileWorkersRun(PoolState& s, const WorkerPool::Check& check) {
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -184,7 +187,8 @@ void runAlone(PoolState& s, const WorkerPool::Work& work, const WorkerPool::Chec
             work(band, 0);
             s.finished[static_cast<std::size_t>(band)] = 1;
             const auto now = Clock::now();
-            if (!checked || now - lastCheck >= std::chrono::milliseconds(WorkerPool::kCheckIntervalMs)) {
+            if (!checked ||
+                now - lastCheck >= std::chrono::milliseconds(WorkerPool::kCheckIntervalMs)) {
                 checked = true;
                 lastCheck = now;
                 if (!check()) s.stop.store(true);
@@ -197,7 +201,9 @@ void runAlone(PoolState& s, const WorkerPool::Work& work, const WorkerPool::Chec
 
 }  // namespace
 
-void setGuardedRunner(GuardedRunner runner) { gRunner.store(runner); }
+void setGuardedRunner(GuardedRunner runner) {
+    gRunner.store(runner);
+}
 
 void abandonRunningPools() {
     const std::thread::id self = std::this_thread::get_id();
@@ -246,7 +252,9 @@ int WorkerPool::threads() const {
     return state_->workers.empty() ? 1 : static_cast<int>(state_->workers.size());
 }
 
-bool WorkerPool::finished(int band) const { return state_->finished[static_cast<std::size_t>(band)] != 0; }
+bool WorkerPool::finished(int band) const {
+    return state_->finished[static_cast<std::size_t>(band)] != 0;
+}
 
 bool WorkerPool::run(int bands, const Work& work, const Check& check) {
     PoolState& s = *state_;

@@ -91,7 +91,6 @@ TEST(WorkerPool, AnExceptionInAnyThreadReachesTheCaller) {
     EXPECT_EQ(ran.load(), 10);
 }
 
-
 // A stand-in for the platform's guard: a fault jumps back into the guard's
 // frame and skips the frames in between, as a caught processor fault does.
 constexpr std::uint32_t kFaultCode = 0xC0000005;
