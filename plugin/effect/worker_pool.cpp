@@ -49,7 +49,9 @@ namespace {
 std::atomic<GuardedRunner> gRunner{nullptr};
 
 std::mutex gLiveMutex;
-PoolState* gLivePools = nullptr;
+// Read without the lock only to learn that there is nothing to abandon, so
+// that the common fault (no pool held) takes no lock and asks no thread id.
+std::atomic<PoolState*> gLivePools{nullptr};
 
 std::uint32_t runGuardedBody(GuardedBody body, void* argument, GuardedBody unwound) {
     const GuardedRunner runner = gRunner.load();
@@ -60,15 +62,19 @@ std::uint32_t runGuardedBody(GuardedBody body, void* argument, GuardedBody unwou
 
 void list(PoolState* state) {
     std::lock_guard<std::mutex> lock(gLiveMutex);
-    state->nextLive = gLivePools;
-    gLivePools = state;
+    state->nextLive = gLivePools.load();
+    gLivePools.store(state);
 }
 
 void unlist(PoolState* state) {
     std::lock_guard<std::mutex> lock(gLiveMutex);
-    for (PoolState** p = &gLivePools; *p; p = &(*p)->nextLive) {
-        if (*p != state) continue;
-        *p = state->nextLive;
+    if (gLivePools.load() == state) {
+        gLivePools.store(state->nextLive);
+        return;
+    }
+    for (PoolState* p = gLivePools.load(); p; p = p->nextLive) {
+        if (p->nextLive != state) continue;
+        p->nextLive = state->nextLive;
         break;
     }
 }
@@ -206,20 +212,20 @@ void setGuardedRunner(GuardedRunner runner) {
 }
 
 void abandonRunningPools() {
+    if (!gLivePools.load()) return;
     const std::thread::id self = std::this_thread::get_id();
     PoolState* abandoned = nullptr;
     {
         std::lock_guard<std::mutex> lock(gLiveMutex);
-        for (PoolState** p = &gLivePools; *p;) {
-            PoolState* s = *p;
-            if (s->owner != self) {
-                p = &s->nextLive;
-                continue;
-            }
-            *p = s->nextLive;
-            s->nextLive = abandoned;
-            abandoned = s;
+        PoolState* kept = nullptr;
+        for (PoolState* s = gLivePools.load(); s;) {
+            PoolState* const next = s->nextLive;
+            PoolState*& to = s->owner == self ? abandoned : kept;
+            s->nextLive = to;
+            to = s;
+            s = next;
         }
+        gLivePools.store(kept);
     }
     while (abandoned) {
         PoolState* s = abandoned;
