@@ -8,18 +8,39 @@
 // takes the bands itself and checks between them. An exception in any
 // thread stops the others and is rethrown on the calling thread once all of
 // them are idle, so nothing escapes a worker.
+//
+// Processor faults (a bad image pointer from the host, a host callback that
+// faults) are caught by a guard the platform side lends the pool: a worker's
+// bands and the calling thread's checks run inside it, and a fault stops the
+// run like an exception does, reaching the caller as CaughtFault.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace vel::effect {
+
+using GuardedBody = void (*)(void* argument);
+// Runs body(argument); answers 0, or the code of the processor fault that
+// ended it. `unwound` (may be null) runs with the same argument when an
+// exception someone further out handles passes through, before the frames
+// of the call are gone.
+using GuardedRunner = std::uint32_t (*)(GuardedBody body, void* argument, GuardedBody unwound);
+
+// Set by the platform side; null (the default) calls the body directly.
+void setGuardedRunner(GuardedRunner runner);
+
+// What run() throws on the calling thread after a fault in any thread.
+struct CaughtFault {
+    std::uint32_t code;
+};
+
+// For a caller whose frame was abandoned by a fault while it held a pool
+// (the pool's destructor never ran): stops and joins the workers of every
+// pool the calling thread still holds and frees their state.
+void abandonRunningPools();
+
+struct PoolState;
 
 class WorkerPool {
   public:
@@ -35,40 +56,20 @@ class WorkerPool {
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    int threads() const { return workers_.empty() ? 1 : static_cast<int>(workers_.size()); }
+    int threads() const;
 
     // Runs work on bands 0 .. bands - 1. Answers true when every band ran;
     // after a stop, finished(band) tells which did.
     bool run(int bands, const Work& work, const Check& check);
-    bool finished(int band) const { return finished_[static_cast<std::size_t>(band)] != 0; }
+    bool finished(int band) const;
 
     // Milliseconds between the checks of one run.
     static constexpr int kCheckIntervalMs = 5;
 
   private:
-    void workerLoop(int worker);
-    // The calling thread's part of a run with workers: checks until they are done.
-    void checkWhileWorkersRun(const Check& check);
-    // The calling thread's part of a run without: every band, checks between them.
-    void runAlone(const Work& work, const Check& check);
-    // Takes bands until none are left or a stop was asked for.
-    void takeBands(int worker);
-    void fail(std::exception_ptr error);
-
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable wake_;  // a new run, or the end of the pool
-    std::condition_variable idle_;  // a worker left the run
-    std::uint64_t generation_ = 0;  // counts runs, so a worker joins each once
-    int busy_ = 0;                  // workers inside the current run
-    bool closing_ = false;
-
-    const Work* work_ = nullptr;
-    int bands_ = 0;
-    std::atomic<int> next_{0};
-    std::atomic<bool> stop_{false};
-    std::vector<unsigned char> finished_;  // one entry per band, each written by one thread
-    std::exception_ptr error_;
+    // On the heap and listed process-wide, so that a caller whose frame a
+    // fault abandoned can still stop the threads (abandonRunningPools).
+    PoolState* state_;
 };
 
 }  // namespace vel::effect

@@ -13,10 +13,12 @@
 #include "dialog_services.h"
 #include "effect_handlers.h"
 #include "effect_process.h"
+#include "fault_guard.h"
 #include "pixel_accessors.h"
 #include "plugin_globals.h"
 #include "process_request.h"
 #include "run_services.h"
+#include "worker_pool.h"
 
 // The effect's own buffers (the fast blur's lines and plane) are taken with
 // new[] (nothrow) and given back by destructors, which a fault that the
@@ -110,15 +112,11 @@ class FrameworkServices final : public fx::EffectServices {
         return vel::reportProgress(done, total > 0 ? total : 1);
     }
     void sleepMilliseconds(int ms) override { Sleep(DWORD(ms)); }
-    // The processors the process may run on: a host (or psrun --threads)
-    // that narrows its affinity gets fewer threads.
-    int workerThreads() override {
-        DWORD_PTR process = 0, system = 0;
-        if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
-        int count = 0;
-        for (; process != 0; process &= process - 1) ++count;
-        return count > 0 ? count : 1;
-    }
+    // One thread, the host's, for now: the pool's workers are guarded against
+    // their own faults, but a host exception thrown from a progress or abort
+    // callback while workers run can still leave the run waiting for them.
+    // Until that path is proven, a guest does not risk hanging its host.
+    int workerThreads() override { return 1; }
     // Control 43 lives in the dialog; a run without it has nowhere to show them.
     void showProgressPicture(const char* name) override { vel::showProgressPicture(name); }
     void showUnsupportedMode(const char* caption, const char* text) override {
@@ -159,7 +157,15 @@ fx::ImageBuffers describeBuffers(const FilterContext& c) {
     return buffers;
 }
 
-int onProcess(FilterContext& c) {
+// The effect's worker threads run their bands inside the same kind of guard
+// as the host's thread, so a bad image pointer faults into the pool, not the host.
+std::uint32_t guardForThePool(fx::GuardedBody body, void* argument, fx::GuardedBody unwound) {
+    return runGuarded(body, argument, unwound);
+}
+
+// Answers the effect's result; a fault the pool caught comes back in `fault`,
+// with every worker stopped and the effect's frames closed.
+int processOrCatch(FilterContext& c, std::uint32_t& fault) {
     try {
         const fx::EffectRun run = describeRun(c);
         fx::ImageBuffers buffers = describeBuffers(c);
@@ -168,6 +174,9 @@ int onProcess(FilterContext& c) {
         const int answer = fx::processEffect(run, buffers, services, fx::EffectPath::fast);
         stopNoting();
         return answer;
+    } catch (const fx::CaughtFault& caught) {
+        // Still noting: what the fault's frames held is freed with the report.
+        fault = caught.code;
     } catch (const std::bad_alloc&) {
         stopNoting();
         errorBox("Not enough memory to soften the image.");
@@ -181,8 +190,24 @@ int onProcess(FilterContext& c) {
     return 0;
 }
 
+int onProcess(FilterContext& c) {
+    fx::setGuardedRunner(guardForThePool);
+    std::uint32_t fault = 0;
+    const int answer = processOrCatch(c, fault);
+    // Raised again on this thread, outside any catch, so the event's guard
+    // reports it exactly as a fault of this thread: one box, the same result.
+    if (fault != 0) RaiseException(fault, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    return answer;
+}
+
+// Workers first: they may still use the noted blocks.
+void releaseAfterFault() {
+    fx::abandonRunningPools();
+    releaseNotedBlocks();
+}
+
 const EffectHandlers kHandlers{onEffectInit, onEffectControl, onEffectStart, onProcess, onEffectFinish,
-                               applyEffectControlDefaults, releaseNotedBlocks};
+                               applyEffectControlDefaults, releaseAfterFault};
 
 }  // namespace
 

@@ -252,14 +252,21 @@ LONG CALLBACK onStackOverflow(EXCEPTION_POINTERS* info) {
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-void enterGuard(GuardState& state, void* frame) {
+// False for a guard on another thread while the record belongs to a thread
+// inside a guard (the effect's workers during the host thread's call): the
+// record is unlocked and that thread's alone, so such a guard leaves it be
+// and takes no stack overflow.
+bool enterGuard(GuardState& state, void* frame) {
     if (gActive.depth == 0) {
         gActive.thread = GetCurrentThreadId();
         gActive.handler = AddVectoredExceptionHandler(1, onStackOverflow);
+    } else if (gActive.thread != GetCurrentThreadId()) {
+        return false;
     }
     ++gActive.depth;
     state.outerFrame = gActive.innermostFrame;
     gActive.innermostFrame = frame;
+    return true;
 }
 
 void leaveGuard(GuardState& state) {
@@ -292,8 +299,7 @@ namespace {
 
 void enterAndRun(GuardState* state, void* frame) {
     state->frame = frame;
-    enterGuard(*state, frame);
-    state->entered = true;
+    state->entered = enterGuard(*state, frame);
     runCall(state);
 }
 

@@ -202,7 +202,9 @@ ps::Boolean TestHost::abortProc() {
     return gHost->abortAnswer;
 }
 
-void TestHost::progressProc(ps::int32, ps::int32) {}
+void TestHost::progressProc(ps::int32 done, ps::int32 total) {
+    if (gHost->onProgress) gHost->onProgress(done, total);
+}
 
 ps::OSErr TestHost::advanceStateProc() {
     TestHost& host = *gHost;
@@ -213,6 +215,7 @@ ps::OSErr TestHost::advanceStateProc() {
                               r.maskPadding, r.inputRate});
     host.storeOutput();
     host.deliver();
+    if (host.onAdvanceState) host.onAdvanceState(host.record_);
     return host.advanceStateAnswer;
 }
 

@@ -90,6 +90,8 @@ public:
 
     // Runs inside the host's abort check, which the plug-in calls.
     std::function<void()> onAbortCheck;
+    // Runs inside the host's progress callback.
+    std::function<void(ps::int32 done, ps::int32 total)> onProgress;
     bool abortAnswer = false;
     // From this advanceState call on (1-based) the abort check answers
     // cancel; 0 never.
@@ -98,6 +100,8 @@ public:
     // What advanceState answers (after delivering), as a host that ran out
     // of memory or failed to read the image would.
     ps::OSErr advanceStateAnswer = 0;
+    // Runs after each delivery, as a host that hands out other pointers would.
+    std::function<void(ps::FilterRecord&)> onAdvanceState;
     // The next this many buffer allocations fail.
     int failAllocations = 0;
     int buffersAllocated = 0;

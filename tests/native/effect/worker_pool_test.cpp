@@ -5,6 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <csetjmp>
+#include <cstring>
+#include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -85,6 +89,149 @@ TEST(WorkerPool, AnExceptionInAnyThreadReachesTheCaller) {
     std::atomic<int> ran{0};
     EXPECT_TRUE(pool.run(10, [&](int, int) { ++ran; }, [] { return true; }));
     EXPECT_EQ(ran.load(), 10);
+}
+
+// A stand-in for the platform's guard: a fault jumps back into the guard's
+// frame and skips the frames in between, as a caught processor fault does.
+constexpr std::uint32_t kFaultCode = 0xC0000005;
+thread_local std::jmp_buf* tGuardFrame = nullptr;
+
+std::uint32_t jumpingGuard(GuardedBody body, void* argument, GuardedBody) {
+    std::jmp_buf frame;
+    std::jmp_buf* const outer = tGuardFrame;
+    tGuardFrame = &frame;
+    if (setjmp(frame) != 0) {
+        tGuardFrame = outer;
+        return kFaultCode;
+    }
+    body(argument);
+    tGuardFrame = outer;
+    return 0;
+}
+
+[[noreturn]] void fault() { std::longjmp(*tGuardFrame, 1); }
+
+class GuardedPool : public ::testing::Test {
+  protected:
+    GuardedPool() { setGuardedRunner(jumpingGuard); }
+    ~GuardedPool() override { setGuardedRunner(nullptr); }
+};
+
+void busyFor(std::chrono::microseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+// No band may start once the caller has been told the run ended.
+void expectNoBandAfterwards(const std::atomic<int>& started) {
+    const int seen = started.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(started.load(), seen);
+}
+
+TEST_F(GuardedPool, AFaultInAWorkerStopsTheRunAndReachesTheCaller) {
+    WorkerPool pool(3);
+    constexpr int kBands = 400;
+    for (int failing : {0, 7, kBands - 1}) {
+        SCOPED_TRACE(failing);
+        std::atomic<int> started{0};
+        try {
+            pool.run(
+                kBands,
+                [&](int band, int) {
+                    ++started;
+                    if (band == failing) fault();
+                    busyFor(std::chrono::microseconds(100));
+                },
+                [] { return true; });
+            ADD_FAILURE() << "the fault did not reach the caller";
+        } catch (const CaughtFault& caught) {
+            EXPECT_EQ(caught.code, kFaultCode);
+        }
+        EXPECT_FALSE(pool.finished(failing));
+        expectNoBandAfterwards(started);
+    }
+    std::atomic<int> ran{0};
+    EXPECT_TRUE(pool.run(10, [&](int, int) { ++ran; }, [] { return true; }));
+    EXPECT_EQ(ran.load(), 10);
+}
+
+// The host's callback faults in the check while the workers take bands.
+TEST_F(GuardedPool, AFaultInTheCheckStopsTheWorkersBeforeTheCallerHearsOfIt) {
+    WorkerPool pool(2);
+    constexpr int kBands = 2000;
+    std::atomic<int> started{0};
+    int checks = 0;
+    try {
+        pool.run(
+            kBands,
+            [&](int, int) {
+                ++started;
+                busyFor(std::chrono::microseconds(200));
+            },
+            [&] {
+                if (++checks == 2) fault();
+                return true;
+            });
+        ADD_FAILURE() << "the fault did not reach the caller";
+    } catch (const CaughtFault& caught) {
+        EXPECT_EQ(caught.code, kFaultCode);
+    }
+    EXPECT_EQ(checks, 2);
+    EXPECT_LT(started.load(), kBands);
+    expectNoBandAfterwards(started);
+    std::atomic<int> ran{0};
+    EXPECT_TRUE(pool.run(10, [&](int, int) { ++ran; }, [] { return true; }));
+    EXPECT_EQ(ran.load(), 10);
+}
+
+// -1 where the system does not list them (Windows builds: the guard tests
+// under Wine count them).
+int threadsOfThisProcess() {
+#ifndef __linux__
+    return -1;
+#endif
+    std::error_code error;
+    int count = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+         it.increment(error))
+        ++count;
+    return error ? -1 : count;
+}
+
+// A fault that takes the caller's frame away with the pool in it (here a
+// jump past run(), or past the pool between runs): abandoning joins every
+// worker, and none touches the pool's old place afterwards.
+TEST(WorkerPool, AbandoningJoinsTheWorkersOfAPoolWhoseFrameIsGone) {
+    const int before = threadsOfThisProcess();
+    if (before < 0) GTEST_SKIP() << "no list of the threads";
+    for (bool midRun : {true, false}) {
+        SCOPED_TRACE(midRun ? "in the middle of a run" : "between runs");
+        alignas(WorkerPool) unsigned char frame[sizeof(WorkerPool)];
+        auto* pool = new (frame) WorkerPool(3);
+        std::atomic<int> started{0};
+        const WorkerPool::Work work = [&](int, int) {
+            ++started;
+            busyFor(std::chrono::microseconds(200));
+        };
+        std::jmp_buf faulted;
+        int checks = 0;
+        const WorkerPool::Check check = [&] {
+            if (midRun && ++checks == 2) std::longjmp(faulted, 1);
+            return true;
+        };
+        if (setjmp(faulted) == 0) pool->run(midRun ? 5000 : 20, work, check);
+        EXPECT_EQ(threadsOfThisProcess(), before + 3);
+
+        abandonRunningPools();
+        EXPECT_EQ(threadsOfThisProcess(), before);
+        std::memset(frame, 0xA5, sizeof frame);
+        expectNoBandAfterwards(started);
+        if (midRun) {
+            EXPECT_LT(started.load(), 5000);
+        }
+    }
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,6 +59,52 @@ void prepareSilentRun(TestHost& host) {
     ASSERT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
     host.descriptors().play({}, ps::plugInDialogDontDisplay);
 }
+
+// The abort check of a run of the whole image halfway through the effect's
+// work (the framework's copy of the tile checks before it, once a row), so
+// that a test can act in the middle of the blur whatever the number of threads.
+int abortCheckInTheMiddleOfTheBlur(TestHost& host) {
+    prepareSilentRun(host);
+    int checks = 0, beforeTheEffect = -1;
+    host.onAbortCheck = [&] { ++checks; };
+    host.onProgress = [&](ps::int32, ps::int32) {
+        if (beforeTheEffect < 0) beforeTheEffect = checks;
+    };
+    EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
+    EXPECT_EQ(host.call(ps::filterSelectorFinish), ps::noErr);
+    host.onAbortCheck = nullptr;
+    host.onProgress = nullptr;
+    EXPECT_GE(beforeTheEffect, 0);
+    return beforeTheEffect + (checks - beforeTheEffect + 1) / 2;
+}
+
+int threadsOfThisProcess() {
+    const std::unique_ptr<void, decltype(&CloseHandle)> snapshot(
+        CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0), CloseHandle);
+    if (snapshot.get() == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot.get(), &entry); more;
+         more = Thread32Next(snapshot.get(), &entry))
+        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    return count;
+}
+
+// The module takes as many threads as the process may use processors.
+class ProcessorsForTheTest {
+  public:
+    explicit ProcessorsForTheTest(bool onlyOne) {
+        GetProcessAffinityMask(GetCurrentProcess(), &all_, &system_);
+        if (onlyOne) SetProcessAffinityMask(GetCurrentProcess(), all_ & (~all_ + 1));
+    }
+    ~ProcessorsForTheTest() { SetProcessAffinityMask(GetCurrentProcess(), all_); }
+    ProcessorsForTheTest(const ProcessorsForTheTest&) = delete;
+    ProcessorsForTheTest& operator=(const ProcessorsForTheTest&) = delete;
+
+  private:
+    DWORD_PTR all_ = 0, system_ = 0;
+};
 
 class GuestInHost : public ::testing::Test {
 protected:
@@ -135,22 +183,23 @@ TEST_F(GuestInHost, AHostCallbackThatHandlesItsOwnFaultGetsItsAnswer) {
 TEST_F(GuestInHost, AHostExceptionThroughTheCallLeavesTheModuleUsable) {
     struct Case {
         const char* name;
-        int atAbortCheck;  // 1: before the first tile; the later ones come from the blur
+        bool inTheBlur;  // else at the first check, before the first tile
     };
-    const Case cases[] = {{"before the tile", 1}, {"inside the blur", 700}};
+    const Case cases[] = {{"before the tile", false}, {"inside the blur", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         {
             TestHost host(VEL_FILTER_MODULE);
             ASSERT_TRUE(host.loaded());
             host.resizeImage(200, 120);
+            const int atAbortCheck = c.inTheBlur ? abortCheckInTheMiddleOfTheBlur(host) : 1;
             prepareSilentRun(host);
             int checks = 0;
             host.onAbortCheck = [&] {
-                if (++checks == c.atAbortCheck) raiseForeignCxxException();
+                if (++checks == atAbortCheck) raiseForeignCxxException();
             };
             EXPECT_EQ(hostCatches([&] { host.call(ps::filterSelectorStart); }), kForeignCxxException);
-            EXPECT_GE(checks, c.atAbortCheck);
+            EXPECT_GE(checks, atAbortCheck);
             EXPECT_EQ(boxTexts(), std::vector<std::string>{});
             // Whatever the interrupted run took from the host's suite came back.
             EXPECT_EQ(host.buffersAllocated, host.buffersFreed);
@@ -166,30 +215,84 @@ TEST_F(GuestInHost, AHostExceptionThroughTheCallLeavesTheModuleUsable) {
     }
 }
 
-// A fault in the middle of the blur (a callback it makes faults and nobody
-// nearer handles it): the event dispatcher reports it once, the run ends as
-// cancelled, and what the effect held for the run is given back.
+// A fault in the middle of the blur, where the effect's workers take the
+// bands: on the host's thread (a callback the effect makes faults and nobody
+// nearer handles it) or in a worker (the output memory the host handed out
+// goes bad once the tile is copied). With every processor and with one, the
+// event dispatcher reports it once, the run ends as cancelled, the workers
+// are gone when the call returns, what the effect held for the run is given
+// back, and the next run works.
 TEST_F(GuestInHost, AFaultInsideTheBlurIsReportedOnceAndLeaksNothing) {
-    TestHost host(VEL_FILTER_MODULE);
-    ASSERT_TRUE(host.loaded());
-    host.resizeImage(600, 400);
-    constexpr int kRounds = 12;
-    std::size_t settled = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE(round);
-        prepareSilentRun(host);
-        int checks = 0;
-        host.onAbortCheck = [&] {
-            if (++checks == 700) *gBadInt = 1;
-        };
-        EXPECT_EQ(host.call(ps::filterSelectorStart, 0), ps::userCanceledErr);
-        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error Message: Memory access violation!\n\n"});
-        EXPECT_EQ(host.buffersAllocated, host.buffersFreed);
-        if (round == 1) settled = committedBytes();
+    constexpr SIZE_T kOutputBytes = 16 << 20;
+    const std::unique_ptr<void, void (*)(void*)> output(
+        VirtualAlloc(nullptr, kOutputBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE),
+        [](void* p) { VirtualFree(p, 0, MEM_RELEASE); });
+    ASSERT_NE(output.get(), nullptr);
+    auto protectOutput = [&](DWORD protection) {
+        DWORD was = 0;
+        ASSERT_TRUE(VirtualProtect(output.get(), kOutputBytes, protection, &was));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TestHost&, int middleCheck)> arrange;
+    };
+    const Case cases[] = {
+        {"a host callback faults",
+         [](TestHost& h, int middleCheck) {
+             h.onAbortCheck = [checks = 0, middleCheck]() mutable {
+                 if (++checks == middleCheck) *gBadInt = 1;
+             };
+         }},
+        {"the output memory goes bad",
+         [&](TestHost& h, int) {
+             h.onAdvanceState = [&](ps::FilterRecord& r) {
+                 protectOutput(PAGE_READWRITE);
+                 if (r.outData) r.outData = output.get();
+             };
+             h.onProgress = [&](ps::int32, ps::int32) { protectOutput(PAGE_NOACCESS); };
+         }},
+    };
+    for (bool oneProcessor : {false, true}) {
+        ProcessorsForTheTest processors(oneProcessor);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (oneProcessor ? ", one processor" : ", every processor"));
+            TestHost host(VEL_FILTER_MODULE);
+            ASSERT_TRUE(host.loaded());
+            host.resizeImage(600, 400);
+            const int middleCheck = abortCheckInTheMiddleOfTheBlur(host);
+            constexpr int kRounds = 8;
+            std::size_t settled = 0;
+            int settledThreads = 0;
+            for (int round = 0; round < kRounds; ++round) {
+                SCOPED_TRACE(round);
+                prepareSilentRun(host);
+                c.arrange(host, middleCheck);
+                EXPECT_EQ(host.call(ps::filterSelectorStart, 0), ps::userCanceledErr);
+                host.onAbortCheck = nullptr;
+                host.onAdvanceState = nullptr;
+                host.onProgress = nullptr;
+                EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error Message: Memory access violation!\n\n"});
+                EXPECT_EQ(host.buffersAllocated, host.buffersFreed);
+                // The first rounds start what Wine keeps for message boxes.
+                if (round == 1) {
+                    settled = committedBytes();
+                    settledThreads = threadsOfThisProcess();
+                } else if (round > 1) {
+                    EXPECT_EQ(threadsOfThisProcess(), settledThreads);
+                }
+            }
+            // Signed: the heaps may also give memory back.
+            const long long grown = static_cast<long long>(committedBytes()) - static_cast<long long>(settled);
+            RecordProperty("committed_bytes_growth", std::to_string(grown));
+            EXPECT_LT(grown, 512 * 1024);
+
+            prepareSilentRun(host);
+            EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
+            EXPECT_EQ(host.call(ps::filterSelectorFinish), ps::noErr);
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+            EXPECT_NE(host.sampleAt(300, 200, 0), TestHost::imageSample(300, 200, 0));
+        }
     }
-    const std::size_t grown = committedBytes() - settled;
-    RecordProperty("committed_bytes_growth", std::to_string(grown));
-    EXPECT_LT(grown, std::size_t(512 * 1024));
 }
 
 }  // namespace
