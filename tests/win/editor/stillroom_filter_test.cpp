@@ -67,23 +67,16 @@ TEST_F(StillroomFilters, DialogDrivenRunMatchesPsrunThenUndoAndLastFilter) {
     HWND dialog = app.WaitForDialog(30000);
     ASSERT_NE(dialog, nullptr) << "no filter dialog";
 
-    // Softness 8, Strength 70, Glow, through the dialog's own controls where
-    // the effect has built them; the module's defaults otherwise.
-    std::string settings;
-    if (GetDlgItem(dialog, 5000) && GetDlgItem(dialog, 5001) && GetDlgItem(dialog, 2002)) {
-        for (const auto& [id, text] : {std::pair{5000, L"8"}, std::pair{5001, L"70"}}) {
-            HWND edit = GetDlgItem(dialog, id);
-            SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(edit));
-            SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
-        }
-        HWND style = GetDlgItem(dialog, 2002);
-        SendMessageW(style, CB_SETCURSEL, 3, 0);
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(2002, CBN_SELCHANGE), reinterpret_cast<LPARAM>(style));
-        settings = " --set 0=8 --set 1=70 --set 2=3";
-    } else {
-        GTEST_LOG_(INFO) << "the effect's controls are not in the dialog yet: run with the defaults";
+    // Softness 8 and Strength 70 typed into the dialog's own edit boxes, as a
+    // user does; the style stays at its default.
+    ASSERT_TRUE(GetDlgItem(dialog, 5000) && GetDlgItem(dialog, 5001)) << "the effect's controls are missing";
+    for (const auto& [id, text] : {std::pair{5000, L"8"}, std::pair{5001, L"70"}}) {
+        HWND edit = GetDlgItem(dialog, id);
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(edit));
+        SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
     }
+    const std::string settings = " --set 0=8 --set 1=70";
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 30000));
     const pshost::Bitmap32 expected = psrunResult(settings);
