@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "failure_text.h"
+#include "registry_key.h"
 
 namespace dirwarden {
 
@@ -12,32 +13,18 @@ namespace {
 constexpr DWORD kValueRoom = 512;
 constexpr DWORD kSubKeyNameRoom = 512;
 
-class RegistryKey {
-public:
-    RegistryKey(const std::string& path, bool view64) {
-        HKEY root = nullptr;
-        if (path.compare(0, 5, "HKLM\\") == 0) root = HKEY_LOCAL_MACHINE;
-        else if (path.compare(0, 5, "HKCU\\") == 0) root = HKEY_CURRENT_USER;
-        if (!root) return;
-        const REGSAM access = KEY_READ | (view64 ? KEY_WOW64_64KEY : 0);
-        if (RegOpenKeyExA(root, path.c_str() + 5, 0, access, &key_) != ERROR_SUCCESS) key_ = nullptr;
-    }
-    ~RegistryKey() {
-        if (key_) RegCloseKey(key_);
-    }
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-
-    HKEY get() const { return key_; }
-    explicit operator bool() const { return key_ != nullptr; }
-
-private:
-    HKEY key_ = nullptr;
-};
+// Paths arrive as NSIS scripts write them: "HKLM\\..." or "HKCU\\...".
+RegistryKey openKey(const std::string& path, bool view64) {
+    HKEY root = nullptr;
+    if (path.compare(0, 5, "HKLM\\") == 0) root = HKEY_LOCAL_MACHINE;
+    else if (path.compare(0, 5, "HKCU\\") == 0) root = HKEY_CURRENT_USER;
+    if (!root) return RegistryKey();
+    return RegistryKey(root, path.substr(5), KEY_READ | (view64 ? KEY_WOW64_64KEY : 0));
+}
 
 bool readValue(const std::string& path, const std::string& valueName, bool view64,
                std::string& text) {
-    RegistryKey key(path, view64);
+    RegistryKey key = openKey(path, view64);
     if (!key) return false;
     char buffer[kValueRoom + 1] = {};
     DWORD size = kValueRoom;
@@ -54,7 +41,7 @@ bool readValue(const std::string& path, const std::string& valueName, bool view6
 
 bool regKeyExists(const std::string& path, bool view64) {
     try {
-        return static_cast<bool>(RegistryKey(path, view64));
+        return static_cast<bool>(openKey(path, view64));
     } catch (...) {
         reportCurrentFailure("regKeyExists");
         return false;
@@ -82,7 +69,7 @@ std::string regGetValue(const std::string& path, const std::string& valueName, b
 std::vector<std::string> getRegSubKeys(const std::string& path, bool view64) {
     std::vector<std::string> names;
     try {
-        RegistryKey key(path, view64);
+        RegistryKey key = openKey(path, view64);
         if (!key) return names;
         for (DWORD index = 0;; ++index) {
             char name[kSubKeyNameRoom] = {};

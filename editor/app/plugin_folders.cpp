@@ -1,6 +1,7 @@
 #include "plugin_folders.h"
 
 #include "registry_key.h"
+#include "subkey_names.h"
 #include "wide_text.h"
 
 #include <windows.h>

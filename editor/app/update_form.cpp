@@ -1,6 +1,7 @@
 #include "update_form.h"
 
 #include "registry_key.h"
+#include "subkey_names.h"
 
 #include "dialog_ids.h"
 #include "dialog_window.h"

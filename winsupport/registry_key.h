@@ -1,16 +1,20 @@
-// A registry key opened for as long as the object lives, and the names of
-// its subkeys.
+// A registry key opened for as long as the object lives. Shared by the
+// editor (wide paths) and the installer plug-in (ANSI paths, as NSIS hands
+// them over).
 #pragma once
 
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 class RegistryKey {
 public:
+    RegistryKey() = default;  // opens nothing
     RegistryKey(HKEY root, const std::wstring& path, REGSAM access) {
         if (RegOpenKeyExW(root, path.c_str(), 0, access, &key_) != ERROR_SUCCESS) key_ = nullptr;
+    }
+    RegistryKey(HKEY root, const std::string& path, REGSAM access) {
+        if (RegOpenKeyExA(root, path.c_str(), 0, access, &key_) != ERROR_SUCCESS) key_ = nullptr;
     }
     ~RegistryKey() {
         if (key_) RegCloseKey(key_);
@@ -23,6 +27,3 @@ public:
 private:
     HKEY key_ = nullptr;
 };
-
-// In the order the registry gives them; a name that cannot be read is passed over.
-std::vector<std::wstring> SubkeyNames(HKEY key);

@@ -1,4 +1,4 @@
-#include "registry_key.h"
+#include "subkey_names.h"
 
 std::vector<std::wstring> SubkeyNames(HKEY key) {
     std::vector<std::wstring> names;
