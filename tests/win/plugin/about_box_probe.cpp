@@ -9,13 +9,8 @@
 #include <thread>
 
 #include "message_box_responder.h"
+#include "shot_handshake.h"
 #include "test_host.h"
-
-namespace {
-
-bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
@@ -33,8 +28,8 @@ int main(int argc, char** argv) {
         shown = vel::test::windowText(GetDlgItem(box, 1044));
         RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Sleep(300);
-        if (FILE* f = std::fopen(readyFile, "w")) std::fclose(f);
-        for (int i = 0; i < 300 && !fileExists(doneFile); ++i) Sleep(50);
+        vel::test::announceReady(readyFile);
+        vel::test::waitForDone(doneFile, 15000);
 
         RECT area{};
         GetWindowRect(box, &area);

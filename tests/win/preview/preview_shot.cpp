@@ -8,12 +8,7 @@
 #include <cstdlib>
 
 #include "preview_fixture.h"
-
-namespace {
-
-bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
-
-}  // namespace
+#include "shot_handshake.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
@@ -32,8 +27,8 @@ int main(int argc, char** argv) {
             Sleep(1500);
             RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             Sleep(500);
-            if (FILE* f = std::fopen(readyFile, "w")) std::fclose(f);
-            for (int i = 0; i < 300 && !fileExists(doneFile); ++i) Sleep(50);
+            vel::test::announceReady(readyFile);
+            vel::test::waitForDone(doneFile, 15000);
         },
         IDOK);
     for (const vel::test::SeenBox& box : session.boxes)
