@@ -55,9 +55,11 @@ run: dist
 	fi
 
 # The README's pictures, rendered by the real 32-bit filter module through
-# psrun under Wine into docs/ (committed).
+# psrun under Wine, and screenshots of the filter dialog and of Stillroom
+# taken under Wine by their shot programs, into docs/ (committed).
 docs: dist
-	tools/make-docs.sh dist
+	cmake --build --preset win32 -j $(JOBS) --target preview_shot editor_stillroom_shots
+	tools/make-docs.sh dist build/win32
 
 clean:
 	rm -rf build dist out
