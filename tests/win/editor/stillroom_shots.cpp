@@ -11,6 +11,7 @@
 #include "stillroom_process.h"
 #include "wide_text.h"
 
+#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -104,8 +105,12 @@ int wmain(int argc, wchar_t** argv) {
             bool held = false;
             if (dialog && runningShot) {
                 PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-                if (waitUntil([&] { return app.TopLevel(L"TProgressForm") != nullptr; }, 60000)) {
-                    Sleep(100);  // its first paint
+                HWND progress = nullptr;
+                if (waitUntil([&] { return (progress = app.TopLevel(L"TProgressForm")) != nullptr; }, 60000)) {
+                    // some way along, and drawn
+                    HWND bar = FindWindowExW(progress, nullptr, PROGRESS_CLASSW, nullptr);
+                    waitUntil([&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) > 0; }, 10000);
+                    Sleep(100);
                     holdThreads(app.ProcessId(), held = true);
                 } else {
                     std::fprintf(stderr, "no progress window\n");
