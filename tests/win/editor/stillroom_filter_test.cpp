@@ -36,6 +36,26 @@ void sendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 30000, &answer);
 }
 
+// The real effect chosen from the Filters menu; its dialog, or null.
+HWND openEffectDialog(const Stillroom& app) {
+    const UINT velutine = vel::test::FilterCommand("Velutine 2...");
+    if (velutine == 0) return nullptr;
+    app.Post(velutine);
+    return app.WaitForDialog(30000);
+}
+
+// Stillroom started on a photo with the effect's dialog open (null when
+// either failed), the update library's notice answered while it lives.
+struct EffectDialogOpen {
+    explicit EffectDialogOpen(const std::string& photo)
+        : app({pshost::widen(photo)}), notices(updateLibraryNotice, app.ProcessId()) {
+        if (app.Started()) dialog = openEffectDialog(app);
+    }
+    Stillroom app;
+    MessageBoxResponder notices;
+    HWND dialog = nullptr;
+};
+
 class StillroomFilters : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,14 +93,10 @@ protected:
 };
 
 TEST_F(StillroomFilters, DialogDrivenRunMatchesPsrunThenUndoAndLastFilter) {
-    const UINT velutine = vel::test::FilterCommand("Velutine 2...");
-    ASSERT_NE(velutine, 0u);
-    Stillroom app({pshost::widen(photo)});
-    ASSERT_TRUE(app.Started());
-    MessageBoxResponder notices(updateLibraryNotice, app.ProcessId());
-    app.Post(velutine);
-    HWND dialog = app.WaitForDialog(30000);
-    ASSERT_NE(dialog, nullptr) << "no filter dialog";
+    EffectDialogOpen open(photo);
+    ASSERT_NE(open.dialog, nullptr) << "no filter dialog";
+    Stillroom& app = open.app;
+    HWND dialog = open.dialog;
 
     // Softness 8 and Strength 70 typed into the dialog's own edit boxes, and
     // the style chosen with the keyboard in its list, as a user does.
@@ -117,14 +133,10 @@ TEST_F(StillroomFilters, DialogDrivenRunMatchesPsrunThenUndoAndLastFilter) {
 }
 
 TEST_F(StillroomFilters, AskedToCloseDuringTheDialogTheEditorWaitsForTheRunToEnd) {
-    const UINT velutine = vel::test::FilterCommand("Velutine 2...");
-    ASSERT_NE(velutine, 0u);
-    Stillroom app({pshost::widen(photo)});
-    ASSERT_TRUE(app.Started());
-    MessageBoxResponder notices(updateLibraryNotice, app.ProcessId());
-    app.Post(velutine);
-    HWND dialog = app.WaitForDialog(30000);
-    ASSERT_NE(dialog, nullptr) << "no filter dialog";
+    EffectDialogOpen open(photo);
+    ASSERT_NE(open.dialog, nullptr) << "no filter dialog";
+    Stillroom& app = open.app;
+    HWND dialog = open.dialog;
     // the close and a command reach the program inside the dialog's own message loop
     PostMessageW(app.Main(), WM_CLOSE, 0, 0);
     PostMessageW(app.Documents().at(0), WM_CLOSE, 0, 0);
@@ -138,13 +150,11 @@ TEST_F(StillroomFilters, AskedToCloseDuringTheDialogTheEditorWaitsForTheRunToEnd
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(waitUntil([&] { return !app.Running(); }, 30000)) << "the program stayed";
     EXPECT_EQ(app.ExitCode(), 0u);
-    for (const SeenBox& box : notices.seen())
+    for (const SeenBox& box : open.notices.seen())
         if (box.caption != kUpdateLibraryNotice) EXPECT_EQ(box.text, "Save changes to this photo?");
 }
 
 TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
-    const UINT velutine = vel::test::FilterCommand("Velutine 2...");
-    ASSERT_NE(velutine, 0u);
     // a large picture, so the run lasts long enough to be stopped
     pshost::Bitmap32 large;
     large.SetSize(3000, 2000);
@@ -165,8 +175,7 @@ TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
         PostMessageW(app.Main(), WM_KEYDOWN, VK_ESCAPE, 1);
         return waitUntil([&] { return !IsWindowVisible(progress); }, 60000);
     };
-    app.Post(velutine);
-    HWND dialog = app.WaitForDialog(30000);
+    HWND dialog = openEffectDialog(app);
     ASSERT_NE(dialog, nullptr);
     HWND radius = GetDlgItem(dialog, 5000);
     if (radius) {
