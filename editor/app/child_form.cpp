@@ -78,6 +78,10 @@ LRESULT TChildForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam) activated();
             break;
         case WM_CLOSE:
+            if (closeHeld_) {
+                closeWaiting_ = true;
+                return 0;
+            }
             if (!CloseQuery()) return 0;
             if (OnClose) OnClose(*this);
             break;  // the MDI procedure destroys the window
@@ -148,6 +152,14 @@ void TChildForm::Redo() {
 void TChildForm::ResetUndoBase() { undoUnit_->SetBase(imgView_->Bitmap()); }
 
 void TChildForm::ClearUndo() { undoUnit_->Reset(); }
+
+void TChildForm::HoldClose(bool hold) {
+    closeHeld_ = hold;
+    if (!hold && closeWaiting_) {
+        closeWaiting_ = false;
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+    }
+}
 
 void TChildForm::UpdateUndoMenu() {
     if (OnUndoMenuChange) OnUndoMenuChange(*this, undoUnit_->CanUndo(), undoUnit_->CanRedo());

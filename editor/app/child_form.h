@@ -29,6 +29,9 @@ public:
     void ResetUndoBase();
     void ClearUndo();
     void UpdateUndoMenu();
+    // While held, a close request waits and is carried out on release (a
+    // filter run works on this window's image).
+    void HoldClose(bool hold);
 
     // The main window's side, set by whoever creates the window.
     std::function<void(TChildForm& sender, bool canUndo, bool canRedo)> OnUndoMenuChange;
@@ -52,6 +55,8 @@ private:
     void activated();
 
     HWND window_ = nullptr;
+    bool closeHeld_ = false;
+    bool closeWaiting_ = false;
     std::unique_ptr<TImgView32> imgView_;
     std::unique_ptr<TUndoUnit> undoUnit_ = std::make_unique<TUndoUnit>();
 };

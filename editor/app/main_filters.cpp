@@ -8,6 +8,31 @@
 
 #include <commdlg.h>
 
+#include <functional>
+#include <utility>
+
+namespace {
+
+// Marks a filter run for its whole length, however it ends.
+class FilterRunScope {
+public:
+    FilterRunScope(bool& running, std::function<void()> ended) : running_(running), ended_(std::move(ended)) {
+        running_ = true;
+    }
+    ~FilterRunScope() {
+        running_ = false;
+        ended_();
+    }
+    FilterRunScope(const FilterRunScope&) = delete;
+    FilterRunScope& operator=(const FilterRunScope&) = delete;
+
+private:
+    bool& running_;
+    std::function<void()> ended_;
+};
+
+}  // namespace
+
 void TMainForm::BuildFilterMenus() {
     const std::vector<std::string> folders = CollectPluginFolders();
     const bool showAll = GetAsyncKeyState(VK_CONTROL) < 0 || GetKeyState(VK_CONTROL) < 0;
@@ -46,6 +71,11 @@ void TMainForm::RunFilter(int index, bool repeat) {
         return;
     }
     if (index < 0 || index >= pluginList_->Count()) return;
+    child->HoldClose(true);
+    const FilterRunScope scope(filterRunning_, [this, child] {
+        child->HoldClose(false);
+        filterRunEnded();
+    });
     const pshost::TPSPluginInfo& entry = pluginList_->Items(index);
     runningFilterName_ = pshost::widen(entry.Name);
     TImgView32& view = child->ImgView();
@@ -89,6 +119,7 @@ void TMainForm::ClickLastFilter() {
 
 void TMainForm::ShowFilterAbout(int index) {
     if (index < 0 || index >= pluginList_->Count()) return;
+    const FilterRunScope scope(filterRunning_, [this] { filterRunEnded(); });
     runningFilterName_ = pshost::widen(pluginList_->Items(index).Name);
     if (!filterHost_.LoadPlugin(pluginList_->Items(index))) {
         filterHost_.UnloadPlugin();
@@ -101,6 +132,12 @@ void TMainForm::ShowFilterAbout(int index) {
         throw;
     }
     filterHost_.UnloadPlugin();
+}
+
+void TMainForm::filterRunEnded() {
+    if (!closeAfterFilter_) return;
+    closeAfterFilter_ = false;
+    PostMessageW(window_, WM_CLOSE, 0, 0);
 }
 
 void TMainForm::FilterHostProgress(pshost::TPSFilterHost*, int done, int total) {

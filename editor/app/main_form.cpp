@@ -126,6 +126,7 @@ LRESULT TMainForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DROPFILES: DroppedFiles(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_COMMAND:
             if (lParam == 0 || HIWORD(wParam) == 0) {
+                if (filterRunning_) return 0;
                 const UINT id = LOWORD(wParam);
                 if (id >= cmPasteNewImage && id <= cmPagerMaximise) {
                     command(id);
@@ -142,6 +143,10 @@ LRESULT TMainForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_CLOSE: {
+            if (filterRunning_) {
+                closeAfterFilter_ = true;
+                return 0;
+            }
             // every document asks its own close question; one that stays keeps the program open
             while (HWND child = reinterpret_cast<HWND>(SendMessageW(mdiClient_, WM_MDIGETACTIVE, 0, 0))) {
                 SendMessageW(child, WM_CLOSE, 0, 0);

@@ -88,6 +88,7 @@ private:
     void RunFilter(int index, bool repeat);
     void ClickLastFilter();
     void ShowFilterAbout(int index);
+    void filterRunEnded();
     void FilterHostProgress(pshost::TPSFilterHost* sender, int done, int total);
     void FilterHostTestAbort(pshost::TPSFilterHost* sender, bool& abort);
     void FilterHostColorServices(pshost::TPSFilterHost* sender, pshost::TColorServicesInfo& info);
@@ -108,5 +109,11 @@ private:
     COLORREF customColours_[16]{};
     int lastFilterIndex_ = -1;
     std::wstring runningFilterName_;
+    // A filter module's dialog runs a message loop of its own: a close or a
+    // command reaching the program then would take the document from under
+    // the module. Commands wait their turn (ignored), a close is carried
+    // out once the run has ended.
+    bool filterRunning_ = false;
+    bool closeAfterFilter_ = false;
     bool activatedOnce_ = false;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -21,6 +22,39 @@ using vel::test::sameColours;
 using vel::test::textOf;
 using vel::test::waitUntil;
 
+// The style list of the effect's dialog (its control 2).
+constexpr int kStyleList = 2002;
+
+// The filter's first set-up says that the update library is missing (it is
+// not installed here); that notice is acknowledged, anything else refused.
+constexpr char kUpdateLibraryNotice[] = "WinSparkle Error";
+int updateLibraryNotice(const SeenBox& box) { return box.caption == kUpdateLibraryNotice ? IDOK : IDNO; }
+
+// Sent with a bound, so a program that stops answering fails the test instead of hanging it.
+void sendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 30000, &answer);
+}
+
+// The real effect chosen from the Filters menu; its dialog, or null.
+HWND openEffectDialog(const Stillroom& app) {
+    const UINT velutine = vel::test::FilterCommand("Velutine 2...");
+    if (velutine == 0) return nullptr;
+    app.Post(velutine);
+    return app.WaitForDialog(30000);
+}
+
+// Stillroom started on a photo with the effect's dialog open (null when
+// either failed), the update library's notice answered while it lives.
+struct EffectDialogOpen {
+    explicit EffectDialogOpen(const std::string& photo)
+        : app({pshost::widen(photo)}), notices(updateLibraryNotice, app.ProcessId()) {
+        if (app.Started()) dialog = openEffectDialog(app);
+    }
+    Stillroom app;
+    MessageBoxResponder notices;
+    HWND dialog = nullptr;
+};
 
 class StillroomFilters : public ::testing::Test {
 protected:
@@ -59,28 +93,33 @@ protected:
 };
 
 TEST_F(StillroomFilters, DialogDrivenRunMatchesPsrunThenUndoAndLastFilter) {
-    const UINT velutine = vel::test::FilterCommand("Velutine 2...");
-    ASSERT_NE(velutine, 0u);
-    Stillroom app({pshost::widen(photo)});
-    ASSERT_TRUE(app.Started());
-    app.Post(velutine);
-    HWND dialog = app.WaitForDialog(30000);
-    ASSERT_NE(dialog, nullptr) << "no filter dialog";
+    EffectDialogOpen open(photo);
+    ASSERT_NE(open.dialog, nullptr) << "no filter dialog";
+    Stillroom& app = open.app;
+    HWND dialog = open.dialog;
 
-    // Softness 8 and Strength 70 typed into the dialog's own edit boxes, as a
-    // user does; the style stays at its default.
-    ASSERT_TRUE(GetDlgItem(dialog, 5000) && GetDlgItem(dialog, 5001)) << "the effect's controls are missing";
+    // Softness 8 and Strength 70 typed into the dialog's own edit boxes, and
+    // the style chosen with the keyboard in its list, as a user does.
+    HWND style = GetDlgItem(dialog, kStyleList);
+    ASSERT_TRUE(GetDlgItem(dialog, 5000) && GetDlgItem(dialog, 5001) && style) << "the effect's controls are missing";
     for (const auto& [id, text] : {std::pair{5000, L"8"}, std::pair{5001, L"70"}}) {
         HWND edit = GetDlgItem(dialog, id);
-        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(edit));
-        SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+        sendTo(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+        sendTo(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(edit));
+        sendTo(edit, WM_KEYDOWN, VK_RETURN, 1);
     }
-    const std::string settings = " --set 0=8 --set 1=70";
+    // Home then Down twice: from "Soft Focus" to the first item, then to "Sketched"
+    for (WPARAM key : {VK_HOME, VK_DOWN, VK_DOWN}) {
+        sendTo(style, WM_KEYDOWN, key, 1);
+        sendTo(style, WM_KEYUP, key, 0xC0000001);
+    }
+    EXPECT_EQ(textOf(style), L"Sketched");
+    const std::string settings = " --set 0=8 --set 1=70 --set 2=2";
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 30000));
     const pshost::Bitmap32 expected = psrunResult(settings);
     ASSERT_FALSE(sameColours(expected, original));
+    ASSERT_FALSE(sameColours(expected, psrunResult(" --set 0=8 --set 1=70"))) << "the style makes no difference here";
 
     EXPECT_TRUE(app.Shows(expected)) << "the editor's run differs from psrun's";
 
@@ -93,9 +132,29 @@ TEST_F(StillroomFilters, DialogDrivenRunMatchesPsrunThenUndoAndLastFilter) {
     EXPECT_TRUE(app.Shows(expected)) << "Last Filter gave another result";
 }
 
+TEST_F(StillroomFilters, AskedToCloseDuringTheDialogTheEditorWaitsForTheRunToEnd) {
+    EffectDialogOpen open(photo);
+    ASSERT_NE(open.dialog, nullptr) << "no filter dialog";
+    Stillroom& app = open.app;
+    HWND dialog = open.dialog;
+    // the close and a command reach the program inside the dialog's own message loop
+    PostMessageW(app.Main(), WM_CLOSE, 0, 0);
+    PostMessageW(app.Documents().at(0), WM_CLOSE, 0, 0);
+    app.Post(cmRotateRight);
+    app.Settle();
+    EXPECT_TRUE(IsWindow(dialog)) << "the dialog went with the program";
+    EXPECT_EQ(app.Documents().size(), 1u) << "the document went while the filter worked on it";
+
+    // cancelled: the run ends (recorded as a change), then the close is
+    // carried out, its question answered No
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(waitUntil([&] { return !app.Running(); }, 30000)) << "the program stayed";
+    EXPECT_EQ(app.ExitCode(), 0u);
+    for (const SeenBox& box : open.notices.seen())
+        if (box.caption != kUpdateLibraryNotice) EXPECT_EQ(box.text, "Save changes to this photo?");
+}
+
 TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
-    const UINT velutine = vel::test::FilterCommand("Velutine 2...");
-    ASSERT_NE(velutine, 0u);
     // a large picture, so the run lasts long enough to be stopped
     pshost::Bitmap32 large;
     large.SetSize(3000, 2000);
@@ -105,6 +164,7 @@ TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
     SaveImageFile(pshost::widen(path), large);
     Stillroom app({pshost::widen(path)});
     ASSERT_TRUE(app.Started());
+    auto notices = std::make_unique<MessageBoxResponder>(updateLibraryNotice, app.ProcessId());
     TBitmap32 before;
     ASSERT_TRUE(app.CopyActive(before));
 
@@ -115,8 +175,7 @@ TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
         PostMessageW(app.Main(), WM_KEYDOWN, VK_ESCAPE, 1);
         return waitUntil([&] { return !IsWindowVisible(progress); }, 60000);
     };
-    app.Post(velutine);
-    HWND dialog = app.WaitForDialog(30000);
+    HWND dialog = openEffectDialog(app);
     ASSERT_NE(dialog, nullptr);
     HWND radius = GetDlgItem(dialog, 5000);
     if (radius) {
@@ -133,6 +192,7 @@ TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
     EXPECT_EQ(app.WaitForDialog(200), nullptr);
 
     // the cancelled runs were recorded: closing the document asks first
+    notices.reset();
     MessageBoxResponder no([](const SeenBox&) { return IDNO; }, app.ProcessId());
     PostMessageW(app.Documents().at(0), WM_CLOSE, 0, 0);
     ASSERT_TRUE(waitUntil([&] { return !no.seen().empty(); }, 10000));

@@ -26,6 +26,11 @@ public:
     bool Started() const { return main_ != nullptr; }
     DWORD ProcessId() const { return process_.dwProcessId; }
     bool Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+    DWORD ExitCode() const {
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(process_.hProcess, &code);
+        return code;
+    }
     HWND Main() const { return main_; }
     HWND MdiClient() const;
 

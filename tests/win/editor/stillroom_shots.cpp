@@ -3,33 +3,75 @@
 // over it) or "stillroom_filter_running" (the progress window of a run).
 // Usage: editor_stillroom_shots WHAT IMAGE READY_FILE DONE_FILE
 // READY_FILE appears once the state is on screen; the program ends after
-// DONE_FILE appears.
+// DONE_FILE appears. Every wait is bounded and every message box answered,
+// so the program always ends.
 #include "image_files.h"
 #include "lanczos_resize.h"
 #include "registry_fixture.h"
 #include "stillroom_process.h"
 #include "wide_text.h"
 
+#include <commctrl.h>
+#include <tlhelp32.h>
+
 #include <cstdio>
 #include <string>
 
 namespace {
+
+using vel::test::MessageBoxResponder;
+using vel::test::SeenBox;
+using vel::test::waitUntil;
 
 void touch(const std::wstring& path) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
 }
 
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Holds every thread of `process` still (or lets them go again): a run
+// lasts less than a picture takes, and what it has drawn stays on screen.
+void holdThreads(DWORD process, bool hold) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != process) continue;
+        HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+        if (!thread) continue;
+        if (hold)
+            SuspendThread(thread);
+        else
+            ResumeThread(thread);
+        CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+}
+
+// The filter's first set-up tells that the update library is missing (it
+// is not installed here); that box is answered before the picture.
+constexpr char kUpdateLibraryBox[] = "WinSparkle Error";
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 5) return 2;
     const std::wstring what = argv[1], ready = argv[3], done = argv[4];
+    const bool dialogShot = what == L"stillroom_filter_dialog", runningShot = what == L"stillroom_filter_running";
+    if (!dialogShot && !runningShot && what != L"stillroom") return 2;
     vel::test::PluginFolders registry;
-    // the photo four times as large, so that a run lasts long enough to be seen
+    // the photo several times as large, so that a run lasts long enough to be seen
     pshost::Bitmap32 photo, large;
-    LoadImageFile(argv[2], photo);
-    large.SetSize(photo.Width() * 4, photo.Height() * 4);
+    try {
+        LoadImageFile(argv[2], photo);
+    } catch (const EImageFileError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    const int times = runningShot ? 6 : 4;
+    large.SetSize(photo.Width() * times, photo.Height() * times);
     imaging::resizeLanczos(photo, large);
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -39,25 +81,56 @@ int wmain(int argc, wchar_t** argv) {
     int status = 0;
     {
         vel::test::Stillroom app({picture});
-        HWND dialog = nullptr;
         if (!app.Started()) {
             std::fprintf(stderr, "brightwell did not start\n");
+            touch(ready);
             status = 1;
-        } else if (what != L"stillroom") {
-            app.Post(vel::test::FilterCommand("Velutine 2..."));
-            dialog = app.WaitForDialog(30000);
-            if (dialog && what == L"stillroom_filter_running") {
-                PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-                if (!vel::test::waitUntil([&] { return app.TopLevel(L"TProgressForm") != nullptr; }, 60000)) status = 1;
-            } else if (!dialog) {
-                status = 1;
+        } else {
+            // Everything but the update library's notice is a question, and
+            // no keeps the document as it was.
+            MessageBoxResponder boxes(
+                [](const SeenBox& box) { return box.caption == kUpdateLibraryBox ? IDOK : IDNO; }, app.ProcessId());
+            HWND dialog = nullptr;
+            if (dialogShot || runningShot) {
+                app.Post(vel::test::FilterCommand("Velutine 2..."));
+                dialog = app.WaitForDialog(30000);
+                if (!dialog) {
+                    std::fprintf(stderr, "no filter dialog\n");
+                    status = 1;
+                }
+                // the set-up's notice comes while the dialog opens
+                waitUntil([&] { return !boxes.seen().empty(); }, 10000);
+                Sleep(500);  // the preview's first drawing
             }
+            bool held = false;
+            if (dialog && runningShot) {
+                PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                HWND progress = nullptr;
+                if (waitUntil([&] { return (progress = app.TopLevel(L"TProgressForm")) != nullptr; }, 60000)) {
+                    // some way along, and drawn
+                    HWND bar = FindWindowExW(progress, nullptr, PROGRESS_CLASSW, nullptr);
+                    waitUntil([&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) > 0; }, 10000);
+                    Sleep(100);
+                    holdThreads(app.ProcessId(), held = true);
+                } else {
+                    std::fprintf(stderr, "no progress window\n");
+                    status = 1;
+                }
+            }
+            Sleep(300);  // the last paints
+            touch(ready);
+            waitUntil([&] { return exists(done); }, 120000);
+            if (held) holdThreads(app.ProcessId(), false);
+            // Put the program back at rest before it is closed: the dialog
+            // cancelled, a run stopped (Esc).
+            if (dialog && IsWindow(dialog)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            if (dialog) waitUntil([&] { return !IsWindow(dialog); }, 30000);
+            if (runningShot) {
+                PostMessageW(app.Main(), WM_KEYDOWN, VK_ESCAPE, 1);
+                waitUntil([&] { return app.TopLevel(L"TProgressForm") == nullptr; }, 60000);
+            }
+            app.Settle();
         }
-        Sleep(300);  // the last paints
-        touch(ready);
-        vel::test::waitUntil([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 120000);
-        if (dialog && IsWindow(dialog)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        PostMessageW(app.Main(), WM_KEYDOWN, VK_ESCAPE, 1);  // stops a run
     }
     DeleteFileW(picture.c_str());
     return status;
