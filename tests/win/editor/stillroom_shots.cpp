@@ -8,6 +8,7 @@
 #include "image_files.h"
 #include "lanczos_resize.h"
 #include "registry_fixture.h"
+#include "shot_handshake.h"
 #include "stillroom_process.h"
 #include "wide_text.h"
 
@@ -22,13 +23,6 @@ namespace {
 using vel::test::MessageBoxResponder;
 using vel::test::SeenBox;
 using vel::test::waitUntil;
-
-void touch(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-}
-
-bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // Holds every thread of `process` still (or lets them go again): a run
 // lasts less than a picture takes, and what it has drawn stays on screen.
@@ -83,7 +77,7 @@ int wmain(int argc, wchar_t** argv) {
         vel::test::Stillroom app({picture});
         if (!app.Started()) {
             std::fprintf(stderr, "brightwell did not start\n");
-            touch(ready);
+            vel::test::announceReady(ready);
             status = 1;
         } else {
             // Everything but the update library's notice is a question, and
@@ -118,8 +112,8 @@ int wmain(int argc, wchar_t** argv) {
                 }
             }
             Sleep(300);  // the last paints
-            touch(ready);
-            waitUntil([&] { return exists(done); }, 120000);
+            vel::test::announceReady(ready);
+            vel::test::waitForDone(done);
             if (held) holdThreads(app.ProcessId(), false);
             // Put the program back at rest before it is closed: the dialog
             // cancelled, a run stopped (Esc).

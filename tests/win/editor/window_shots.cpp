@@ -7,6 +7,7 @@
 #include "cv_resize.h"
 #include "image_files.h"
 #include "progress_form.h"
+#include "shot_handshake.h"
 #include "update_form.h"
 
 #include <windows.h>
@@ -44,8 +45,6 @@ HWND makeFrame() {
     return frame;
 }
 
-bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 // Signals READY once `target()` names a visible window, then waits for DONE
 // and closes it with `close`.
 std::thread signaller(std::wstring ready, std::wstring done, std::function<HWND()> target, UINT close, WPARAM wParam) {
@@ -53,8 +52,8 @@ std::thread signaller(std::wstring ready, std::wstring done, std::function<HWND(
         HWND window = nullptr;
         for (int i = 0; i < 500 && !(window = target()); ++i) Sleep(20);
         Sleep(300);
-        CloseHandle(CreateFileW(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        while (!exists(done)) Sleep(50);
+        vel::test::announceReady(ready);
+        vel::test::waitForDone(done);
         if (window) PostMessageW(window, close, wParam, 0);
     });
 }
