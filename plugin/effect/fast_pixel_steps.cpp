@@ -123,7 +123,7 @@ bool premultiply(const EffectRun& run, const ImageBuffers& b, WorkerPool& pool,
     });
 }
 
-// Pixel x of a row: each colour channel times M divided by the transparency
+// One pixel: each colour channel times M divided by the transparency
 // (0 read as 1), truncated, at most limit. One reciprocal per pixel; the
 // quotient is then corrected to the exact truncated one (p < 2^31, so the
 // estimate is off by one at most).
