@@ -3,6 +3,7 @@
 #include "fast_blur.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -33,6 +34,13 @@ FastBlur::FastBlur(const FastBlurJob& job, int threads) : job_(job) {
     const std::size_t total = perWorker * static_cast<std::size_t>(std::max(threads, 1));
     sLanes_.reset(new (std::nothrow) std::int32_t[total]);
     tLanes_.reset(new (std::nothrow) std::int32_t[total]);
+    // Pixels of blurred channels only, as many as one row's lane group can
+    // hold at the narrowest width: every channel is blurred at once, in
+    // place, and no plane is needed.
+    allChannels_ = job.buffers->output.pixelStride == job.channels &&
+                   tile.bufferPlanes == job.channels &&
+                   job.channels <= sse2::LaneFilter<Sse2Lanes>::kLanes;
+    if (allChannels_) return;
     // One channel's plane, in strips, over the rows the column pass reads.
     const std::size_t strips =
         static_cast<std::size_t>(tile.xEnd - tile.xStart + sse2::kStripColumns - 1) /

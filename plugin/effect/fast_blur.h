@@ -41,14 +41,17 @@ struct LaneBuffers {
     std::int32_t* t(int worker, int group) const { return tBase + worker * perWorker + group * perGroup; }
 };
 
-// Blurs the channels in place in the output. Its line buffers (for `threads`
-// threads) and one channel's plane (the intermediate the reference keeps in
-// scratch image 1) are taken at construction, before any pixel changes, so a
-// caller can still choose another path when they are missing.
+// Blurs the channels in place in the output. Pixels that hold only blurred
+// channels (the common case) are blurred all channels at once, each pass's
+// results written back over the samples it consumed; other layouts go one
+// channel at a time through a plane of that channel (the intermediate the
+// reference keeps in scratch image 1). The line buffers (for `threads`
+// threads) and any plane are taken at construction, before any pixel
+// changes, so a caller can still choose another path when they are missing.
 class FastBlur {
   public:
     FastBlur(const FastBlurJob& job, int threads);
-    bool ready() const { return sLanes_ && tLanes_ && plane_; }
+    bool ready() const { return sLanes_ && tLanes_ && (allChannels_ || plane_); }
     // pool has at most the threads given at construction. Answers false
     // when a report after a pass asked to stop.
     bool run(EffectServices& services, WorkerPool& pool);
@@ -59,6 +62,7 @@ class FastBlur {
     std::ptrdiff_t perWorker_ = 0;  // lane buffer entries per thread
     std::unique_ptr<std::int32_t[]> sLanes_;
     std::unique_ptr<std::int32_t[]> tLanes_;
+    bool allChannels_ = false;  // all channels at once, in place; no plane
     std::unique_ptr<unsigned char[]> plane_;  // one channel of the tile, strip by strip
 };
 

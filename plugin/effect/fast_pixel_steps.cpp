@@ -5,6 +5,8 @@
 // per call rather than per sample.
 #include "fast_pixel_steps.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -69,20 +71,124 @@ Int clampTo(Int v, int limit) {
 }
 
 template <typename Sample, std::uint32_t M>
+void premultiplyPixel(Sample* px, int cc, std::uint32_t limit) {
+    const std::uint32_t A = px[cc];
+    for (int c = 0; c < cc; ++c)
+        px[c] = static_cast<Sample>(std::min<std::uint32_t>(px[c] * A / M, limit));
+}
+
+// Premultiplication of a row of 16-bit pixels of three colour channels and
+// the transparency, two pixels per register. v A / 32768 is the 32-bit
+// product shifted by 15: the high half shifted up by one joined to the low
+// half's top bit; a high half of 32768 or more means at least 65536, which
+// only the limit can follow.
+void premultiplyRgba16Row(std::uint16_t* px, int pixels, std::uint16_t limit) {
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i top = _mm_set1_epi16(static_cast<short>(limit));
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 2 <= pixels; x += 2, px += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+        const __m128i high = _mm_mulhi_epu16(v, a);
+        const __m128i low = _mm_mullo_epi16(v, a);
+        const __m128i shifted = _mm_or_si128(_mm_slli_epi16(high, 1), _mm_srli_epi16(low, 15));
+        // min(shifted, top) without SSE4.1, then the limit where the product overflowed 16 bits
+        __m128i product = _mm_sub_epi16(shifted, _mm_subs_epu16(shifted, top));
+        const __m128i overflow = _mm_cmplt_epi16(high, zero);
+        product = _mm_or_si128(_mm_andnot_si128(overflow, product), _mm_and_si128(overflow, top));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px),
+                         _mm_or_si128(_mm_andnot_si128(alphaLanes, product),
+                                      _mm_and_si128(alphaLanes, v)));
+    }
+    if (x < pixels) premultiplyPixel<std::uint16_t, kSampleMax16>(px, 3, limit);
+}
+
+template <typename Sample, std::uint32_t M>
 bool premultiply(const EffectRun& run, const ImageBuffers& b, WorkerPool& pool,
                  EffectServices& svc) {
     const TileGeometry& t = run.tile;
     const int cc = run.format.colorChannels;
     const int stride = b.output.pixelStride;
     const std::uint32_t limit = static_cast<std::uint32_t>(b.outputMax);
+    const bool rgba16 = sizeof(Sample) == 2 && M == kSampleMax16 && cc == 3 && stride == 4;
     return forEachRow(run, pool, svc, 0, [&](int y) {
         Sample* px = rowOf<Sample>(b.output, y - t.yStart);
-        for (int x = t.xStart; x < t.xEnd; ++x, px += stride) {
-            const std::uint32_t A = px[cc];
-            for (int c = 0; c < cc; ++c)
-                px[c] = static_cast<Sample>(std::min<std::uint32_t>(px[c] * A / M, limit));
+        if (rgba16) {
+            premultiplyRgba16Row(reinterpret_cast<std::uint16_t*>(px), t.xEnd - t.xStart,
+                                 static_cast<std::uint16_t>(limit));
+            return;
         }
+        for (int x = t.xStart; x < t.xEnd; ++x, px += stride) premultiplyPixel<Sample, M>(px, cc, limit);
     });
+}
+
+// One pixel: each colour channel times M divided by the transparency
+// (0 read as 1), truncated, at most limit. One reciprocal per pixel; the
+// quotient is then corrected to the exact truncated one (p < 2^31, so the
+// estimate is off by one at most).
+template <typename Sample, std::uint32_t M>
+void dividePixel(Sample* px, int cc, std::uint32_t limit) {
+    const std::uint32_t A = px[cc] == 0 ? 1u : px[cc];
+    const double inverse = 1.0 / A;
+    for (int c = 0; c < cc; ++c) {
+        const std::uint32_t p = px[c] * M;
+        std::uint32_t q = static_cast<std::uint32_t>(p * inverse);
+        if (q * A > p)
+            --q;
+        else if ((q + 1) * A <= p)
+            ++q;
+        px[c] = static_cast<Sample>(std::min<std::uint32_t>(q, limit));
+    }
+}
+
+// The same for three colour channels and the transparency of 16-bit pixels
+// packed four samples apart, one pixel per pair of SSE2 registers. A sample
+// times M is below 2^31 and the divisor at most 65535, so the quotient's
+// fraction, when there is one, is at least 1/65535 from the next integer,
+// far more than a double's rounding error there (2^-22): the correctly
+// rounded double quotient truncates to the exact one.
+class Rgba16Division {
+  public:
+    explicit Rgba16Division(std::uint32_t limit) : limit_(_mm_set1_pd(limit)) {}
+
+    // Four samples as 32-bit integers, transparency last; answers the same
+    // with the colour divided.
+    __m128i pixel(__m128i samples, double A) const {
+        const __m128d a = _mm_set1_pd(A);
+        const __m128d rg = _mm_mul_pd(_mm_cvtepi32_pd(samples), scale_);
+        const __m128d ba = _mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(samples, 0xEE)), scale_);
+        const __m128i quotients =
+            _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_min_pd(_mm_div_pd(rg, a), limit_)),
+                               _mm_cvttpd_epi32(_mm_min_pd(_mm_div_pd(ba, a), limit_)));
+        return _mm_or_si128(_mm_andnot_si128(alphaLane_, quotients),
+                            _mm_and_si128(alphaLane_, samples));
+    }
+
+  private:
+    const __m128d scale_ = _mm_set1_pd(kSampleMax16);
+    const __m128d limit_;
+    const __m128i alphaLane_ = _mm_set_epi32(-1, 0, 0, 0);
+};
+
+void divideRgba16Row(std::uint16_t* px, int pixels, std::uint32_t limit) {
+    const Rgba16Division division(limit);
+    const __m128i zero = _mm_setzero_si128();
+    // Samples up to 65535 pass the signed 16-bit pack shifted down by 32768.
+    const __m128i shift32 = _mm_set1_epi32(32768);
+    const __m128i shift16 = _mm_set1_epi16(-32768);
+    int x = 0;
+    for (; x + 2 <= pixels; x += 2, px += 8) {
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+        const __m128i first =
+            division.pixel(_mm_unpacklo_epi16(raw, zero), px[3] == 0 ? 1.0 : px[3]);
+        const __m128i second =
+            division.pixel(_mm_unpackhi_epi16(raw, zero), px[7] == 0 ? 1.0 : px[7]);
+        const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(first, shift32),
+                                               _mm_sub_epi32(second, shift32));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_xor_si128(packed, shift16));
+    }
+    if (x < pixels) dividePixel<std::uint16_t, kSampleMax16>(px, 3, limit);
 }
 
 template <typename Sample, std::uint32_t M>
@@ -92,24 +198,15 @@ bool divideTransparency(const EffectRun& run, const ImageBuffers& b, WorkerPool&
     const int cc = run.format.colorChannels;
     const int stride = b.output.pixelStride;
     const std::uint32_t limit = static_cast<std::uint32_t>(b.outputMax);
+    const bool rgba16 = sizeof(Sample) == 2 && cc == 3 && stride == 4;
     svc.sleepMilliseconds(1);
     return forEachRow(run, pool, svc, 3, [&](int y) {
         Sample* px = rowOf<Sample>(b.output, y - t.yStart);
-        for (int x = t.xStart; x < t.xEnd; ++x, px += stride) {
-            const std::uint32_t A = px[cc] == 0 ? 1u : px[cc];
-            // One reciprocal per pixel; the quotient is then corrected to the
-            // exact truncated one (p < 2^31, so the estimate is off by one at most).
-            const double inverse = 1.0 / A;
-            for (int c = 0; c < cc; ++c) {
-                const std::uint32_t p = px[c] * M;
-                std::uint32_t q = static_cast<std::uint32_t>(p * inverse);
-                if (q * A > p)
-                    --q;
-                else if ((q + 1) * A <= p)
-                    ++q;
-                px[c] = static_cast<Sample>(std::min<std::uint32_t>(q, limit));
-            }
+        if (rgba16) {
+            divideRgba16Row(reinterpret_cast<std::uint16_t*>(px), t.xEnd - t.xStart, limit);
+            return;
         }
+        for (int x = t.xStart; x < t.xEnd; ++x, px += stride) dividePixel<Sample, M>(px, cc, limit);
     });
 }
 
@@ -159,14 +256,69 @@ bool rowWithinRange(const EffectRun& run, const ImageBuffers& b, const Sample* o
     return top <= M;
 }
 
+// Whether every handled channel takes the same formula of its own source and
+// blurred sample alone, in pixels that hold only handled channels: a row is
+// then one flat run of samples, which the compiler turns into vector code.
+bool styleIsUniform(const EffectRun& run, const ImageBuffers& b) {
+    const int cc = run.format.colorChannels;
+    const bool hasAlpha = run.format.planes > cc;
+    const int channels = hasAlpha ? cc + 1 : cc;
+    if (b.output.pixelStride != channels || b.source.pixelStride != channels) return false;
+    switch (run.settings.style) {
+        case kNormalBlur:
+        case kSketched:
+        case kGlow:
+            return !hasAlpha;  // the transparency takes the union of coverages
+        case kMoody:
+        case kMisty:
+        case kOverExposed:
+            return !isLabMode(run.format.imageMode);  // a and b keep the blur
+        default:
+            return true;
+    }
+}
+
+// Full strength (opacity 100 without the luminosity weight) mixes nothing of
+// the source in: (S * 0 + O * 100) / 100 is O, so the mix is left out.
+template <typename Int, int M, int TheStyle, bool Luminosity, bool FullStrength, typename Sample>
+void uniformSamples(Sample* __restrict o, const Sample* __restrict s, std::ptrdiff_t samples,
+                    Int opacity, Int limit) {
+    constexpr ChannelRole role{false, false, false};
+    for (std::ptrdiff_t i = 0; i < samples; ++i) {
+        const Int S = s[i];
+        const Int styled = clampTo<Int>(styledSample<Int>(TheStyle, role, S, o[i], 0, 0, M), limit);
+        o[i] = FullStrength ? static_cast<Sample>(styled)
+                            : static_cast<Sample>(clampTo<Int>(
+                                  mixedByOpacity<Int>(S, styled, opacity, Luminosity, M), limit));
+    }
+}
+
+template <typename Int, int M, int TheStyle, bool Luminosity, typename Sample>
+void uniformRow(Sample* o, const Sample* s, std::ptrdiff_t samples, Int opacity, Int limit) {
+    if (!Luminosity && opacity == 100)
+        uniformSamples<Int, M, TheStyle, false, true>(o, s, samples, opacity, limit);
+    else
+        uniformSamples<Int, M, TheStyle, Luminosity, false>(o, s, samples, opacity, limit);
+}
+
 template <typename Sample, int M, int TheStyle, bool Luminosity>
 bool fusedRows(const EffectRun& run, const ImageBuffers& b, WorkerPool& pool,
                EffectServices& svc) {
     const TileGeometry& t = run.tile;
+    const bool uniform = styleIsUniform(run, b);
+    const std::ptrdiff_t rowSamples =
+        static_cast<std::ptrdiff_t>(t.xEnd - t.xStart) * b.output.pixelStride;
     return forEachRow(run, pool, svc, 4, [&](int y) {
         Sample* o = rowOf<Sample>(b.output, y - t.yStart);
         const Sample* s = rowOf<Sample>(b.source, y - t.yStart);
-        if (sizeof(Sample) == 1)
+        if (uniform && sizeof(Sample) == 1)
+            uniformRow<std::int32_t, M, TheStyle, Luminosity>(o, s, rowSamples,
+                                                              run.settings.opacity, b.outputMax);
+        else if (uniform && rowWithinRange<Sample, M>(run, b, o, s))
+            uniformRow<std::uint32_t, M, TheStyle, Luminosity>(
+                o, s, rowSamples, static_cast<std::uint32_t>(run.settings.opacity),
+                static_cast<std::uint32_t>(b.outputMax));
+        else if (sizeof(Sample) == 1)
             fusedRow<std::int32_t, M, TheStyle, Luminosity>(run, b, o, s);
         else if (rowWithinRange<Sample, M>(run, b, o, s))
             fusedRow<std::uint32_t, M, TheStyle, Luminosity>(run, b, o, s);

@@ -62,8 +62,9 @@ TEST(PortablePow, AgreesWithTheLibrary) {
         }
 }
 
-// A one-row image whose blur is cancelled right after the horizontal pass:
-// the output still holds the unblurred row except where the mirrored tail
+// A one-row image whose blur is cancelled right after the horizontal pass of
+// the reference (the fast path blurs in place; after a cancel the host
+// restores its copy or the preview starts again): the output still holds the unblurred row except where the mirrored tail
 // stored the causal filter's continuation.
 TEST(BlurLine, TailWritesTheLastPositionsOfTheRow) {
     struct Case {
@@ -77,7 +78,7 @@ TEST(BlurLine, TailWritesTheLastPositionsOfTheRow) {
         fillSource(r, [&](int x, int, int) { return row[x]; });
         RecordingServices svc;
         svc.cancelFromCall = 1;  // the check after the horizontal pass (call 0 is the row's)
-        process(r, r.makeRun(settings(c.radius, kAlphaBlur)), svc);
+        process(r, r.makeRun(settings(c.radius, kAlphaBlur)), svc, EffectPath::reference);
 
         // The same steps written out for this one row.
         BlurCoefficients k = makeBlurCoefficients(c.radius, false, 1);
