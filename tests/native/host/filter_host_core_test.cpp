@@ -310,8 +310,12 @@ TEST_F(HostFixture, RunSequences) {
         EXPECT_EQ(message, c.message ? c.message : "");
         EXPECT_THAT(selectorsCalled(), ElementsAreArray(c.selectors));
         EXPECT_EQ(bitmap, c.filtered ? inverted(original) : original);
-        if (c.advances >= 0) EXPECT_EQ(advances, c.advances);
-        if (!c.progress.empty()) EXPECT_EQ(progress, c.progress);
+        if (c.advances >= 0) {
+            EXPECT_EQ(advances, c.advances);
+        }
+        if (!c.progress.empty()) {
+            EXPECT_EQ(progress, c.progress);
+        }
     }
 }
 
