@@ -396,13 +396,19 @@ bool styleAndOpacityByTable(const EffectRun& run, const ImageBuffers& b, WorkerP
     return forEachRow(run, pool, svc, 4, [&](int y) {
         std::uint8_t* o = rowOf<std::uint8_t>(b.output, y - t.yStart);
         const std::uint8_t* s = rowOf<std::uint8_t>(b.source, y - t.yStart);
+        // What the loops need in locals: each byte stored may alias what the
+        // lambda captured, which would then be read again.
+        const StyleOpacityTable* const first = lightness.get();
+        const StyleOpacityTable* const rest = &other;
         if (packed) {
-            for (std::ptrdiff_t i = 0; i < rowSamples; ++i) o[i] = (*lightness)(s[i], o[i]);
+            const std::ptrdiff_t samples = rowSamples;
+            for (std::ptrdiff_t i = 0; i < samples; ++i) o[i] = (*first)(s[i], o[i]);
             return;
         }
-        for (int x = t.xStart; x < t.xEnd; ++x, o += outStride, s += srcStride) {
-            o[0] = (*lightness)(s[0], o[0]);
-            for (int c = 1; c < channels; ++c) o[c] = other(s[c], o[c]);
+        const int n = channels, oStep = outStride, sStep = srcStride, width = t.xEnd - t.xStart;
+        for (int x = 0; x < width; ++x, o += oStep, s += sStep) {
+            o[0] = (*first)(s[0], o[0]);
+            for (int c = 1; c < n; ++c) o[c] = (*rest)(s[c], o[c]);
         }
     });
 }
