@@ -388,13 +388,27 @@ bool styleAndOpacityByTable(const EffectRun& run, const ImageBuffers& b, WorkerP
     const StyleOpacityTable& other = lab ? *chromatic : *lightness;
     const int outStride = b.output.pixelStride;
     const int srcStride = b.source.pixelStride;
+    // Pixels of colour only, packed alike on both sides: every sample of a
+    // row takes the one table, so the row is one run of lookups.
+    const bool packed = !lab && outStride == channels && srcStride == channels;
+    const std::ptrdiff_t rowSamples = static_cast<std::ptrdiff_t>(t.xEnd - t.xStart) * channels;
     svc.sleepMilliseconds(1);
     return forEachRow(run, pool, svc, 4, [&](int y) {
         std::uint8_t* o = rowOf<std::uint8_t>(b.output, y - t.yStart);
         const std::uint8_t* s = rowOf<std::uint8_t>(b.source, y - t.yStart);
-        for (int x = t.xStart; x < t.xEnd; ++x, o += outStride, s += srcStride) {
-            o[0] = (*lightness)(s[0], o[0]);
-            for (int c = 1; c < channels; ++c) o[c] = other(s[c], o[c]);
+        // What the loops need in locals: each byte stored may alias what the
+        // lambda captured, which would then be read again.
+        const StyleOpacityTable* const first = lightness.get();
+        const StyleOpacityTable* const rest = &other;
+        if (packed) {
+            const std::ptrdiff_t samples = rowSamples;
+            for (std::ptrdiff_t i = 0; i < samples; ++i) o[i] = (*first)(s[i], o[i]);
+            return;
+        }
+        const int n = channels, oStep = outStride, sStep = srcStride, width = t.xEnd - t.xStart;
+        for (int x = 0; x < width; ++x, o += oStep, s += sStep) {
+            o[0] = (*first)(s[0], o[0]);
+            for (int c = 1; c < n; ++c) o[c] = (*rest)(s[c], o[c]);
         }
     });
 }
