@@ -115,8 +115,9 @@ TEST(FastPath, MatchesTheReferenceOnRandomRequests) {
             // Blurring all channels at once yields before each pass, not each channel's.
             ASSERT_LE(fastServices.sleeps.size(), referenceServices.sleeps.size());
             ASSERT_EQ(fastServices.sleeps.empty(), referenceServices.sleeps.empty());
-            if (!fastServices.sleeps.empty())
+            if (!fastServices.sleeps.empty()) {
                 ASSERT_EQ(fastServices.sleeps.back(), referenceServices.sleeps.back());
+            }
             ASSERT_EQ(fastServices.scratchRequests, referenceServices.scratchRequests);
             ASSERT_EQ(fast.outputSamples(), reference.outputSamples());
         }
