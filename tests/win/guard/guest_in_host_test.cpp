@@ -91,6 +91,16 @@ int threadsOfThisProcess() {
     return count;
 }
 
+// Wine starts and ends short-lived threads of its own now and then; a
+// worker left behind never ends.
+bool threadsComeBackTo(int count) {
+    for (int waited = 0; waited < 3000; waited += 50) {
+        if (threadsOfThisProcess() == count) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
 // The module takes as many threads as the process may use processors.
 class ProcessorsForTheTest {
   public:
@@ -107,7 +117,7 @@ class ProcessorsForTheTest {
 };
 
 class GuestInHost : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> boxTexts() {
         std::vector<std::string> texts;
         for (const SeenBox& box : responder.seen()) texts.push_back(box.caption + ": " + box.text);
@@ -179,39 +189,47 @@ TEST_F(GuestInHost, AHostCallbackThatHandlesItsOwnFaultGetsItsAnswer) {
 
 // An exception a callback raises is the host's: it passes the module's
 // guards to the host's handler outside the call. The module stays usable
-// and, unloaded, leaves nothing behind.
+// and, unloaded, leaves nothing behind: with every processor the effect's
+// workers are stopped and joined on the exception's way out.
 TEST_F(GuestInHost, AHostExceptionThroughTheCallLeavesTheModuleUsable) {
     struct Case {
         const char* name;
         bool inTheBlur;  // else at the first check, before the first tile
     };
     const Case cases[] = {{"before the tile", false}, {"inside the blur", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        {
-            TestHost host(VEL_FILTER_MODULE);
-            ASSERT_TRUE(host.loaded());
-            host.resizeImage(200, 120);
-            const int atAbortCheck = c.inTheBlur ? abortCheckInTheMiddleOfTheBlur(host) : 1;
-            prepareSilentRun(host);
-            int checks = 0;
-            host.onAbortCheck = [&] {
-                if (++checks == atAbortCheck) raiseForeignCxxException();
-            };
-            EXPECT_EQ(hostCatches([&] { host.call(ps::filterSelectorStart); }), kForeignCxxException);
-            EXPECT_GE(checks, atAbortCheck);
-            EXPECT_EQ(boxTexts(), std::vector<std::string>{});
-            // Whatever the interrupted run took from the host's suite came back.
-            EXPECT_EQ(host.buffersAllocated, host.buffersFreed);
+    const int threadsBefore = threadsOfThisProcess();
+    for (bool oneProcessor : {false, true}) {
+        ProcessorsForTheTest processors(oneProcessor);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (oneProcessor ? ", one processor" : ", every processor"));
+            {
+                TestHost host(VEL_FILTER_MODULE);
+                ASSERT_TRUE(host.loaded());
+                host.resizeImage(200, 120);
+                const int atAbortCheck = c.inTheBlur ? abortCheckInTheMiddleOfTheBlur(host) : 1;
+                prepareSilentRun(host);
+                int checks = 0;
+                host.onAbortCheck = [&] {
+                    if (++checks == atAbortCheck) raiseForeignCxxException();
+                };
+                EXPECT_EQ(hostCatches([&] { host.call(ps::filterSelectorStart); }),
+                          kForeignCxxException);
+                EXPECT_GE(checks, atAbortCheck);
+                EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+                // Whatever the interrupted run took from the host's suite came back.
+                EXPECT_EQ(host.buffersAllocated, host.buffersFreed);
 
-            host.onAbortCheck = nullptr;
-            host.descriptors().play({}, ps::plugInDialogDontDisplay);
-            EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
-            EXPECT_EQ(host.call(ps::filterSelectorFinish), ps::noErr);
-            EXPECT_EQ(boxTexts(), std::vector<std::string>{});
-            EXPECT_NE(host.sampleAt(100, 60, 0), TestHost::imageSample(100, 60, 0));
+                host.onAbortCheck = nullptr;
+                host.descriptors().play({}, ps::plugInDialogDontDisplay);
+                EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
+                EXPECT_EQ(host.call(ps::filterSelectorFinish), ps::noErr);
+                EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+                EXPECT_NE(host.sampleAt(100, 60, 0), TestHost::imageSample(100, 60, 0));
+            }
+            hostHandlesItsOwnExceptions();
+            EXPECT_TRUE(threadsComeBackTo(threadsBefore));
         }
-        hostHandlesItsOwnExceptions();
     }
 }
 
@@ -222,11 +240,7 @@ TEST_F(GuestInHost, AHostExceptionThroughTheCallLeavesTheModuleUsable) {
 // event dispatcher reports it once, the run ends as cancelled, the workers
 // are gone when the call returns, what the effect held for the run is given
 // back, and the next run works.
-// Disabled: since the effect's work moved into the worker pool this test
-// hangs now and then under Wine (about one run in ten, with one thread as
-// with several), and a hanging test holds up every other. It stays built so
-// that finding the hang starts from here.
-TEST_F(GuestInHost, DISABLED_AFaultInsideTheBlurIsReportedOnceAndLeaksNothing) {
+TEST_F(GuestInHost, AFaultInsideTheBlurIsReportedOnceAndLeaksNothing) {
     constexpr SIZE_T kOutputBytes = 16 << 20;
     const std::unique_ptr<void, void (*)(void*)> output(
         VirtualAlloc(nullptr, kOutputBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE),
@@ -259,7 +273,8 @@ TEST_F(GuestInHost, DISABLED_AFaultInsideTheBlurIsReportedOnceAndLeaksNothing) {
     for (bool oneProcessor : {false, true}) {
         ProcessorsForTheTest processors(oneProcessor);
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (oneProcessor ? ", one processor" : ", every processor"));
+            SCOPED_TRACE(std::string(c.name) +
+                         (oneProcessor ? ", one processor" : ", every processor"));
             TestHost host(VEL_FILTER_MODULE);
             ASSERT_TRUE(host.loaded());
             host.resizeImage(600, 400);
@@ -275,7 +290,8 @@ TEST_F(GuestInHost, DISABLED_AFaultInsideTheBlurIsReportedOnceAndLeaksNothing) {
                 host.onAbortCheck = nullptr;
                 host.onAdvanceState = nullptr;
                 host.onProgress = nullptr;
-                EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error Message: Memory access violation!\n\n"});
+                EXPECT_EQ(boxTexts(),
+                          std::vector<std::string>{"Error Message: Memory access violation!\n\n"});
                 EXPECT_EQ(host.buffersAllocated, host.buffersFreed);
                 // The first rounds start what Wine keeps for message boxes.
                 if (round == 1) {
@@ -286,7 +302,8 @@ TEST_F(GuestInHost, DISABLED_AFaultInsideTheBlurIsReportedOnceAndLeaksNothing) {
                 }
             }
             // Signed: the heaps may also give memory back.
-            const long long grown = static_cast<long long>(committedBytes()) - static_cast<long long>(settled);
+            const long long grown =
+                static_cast<long long>(committedBytes()) - static_cast<long long>(settled);
             RecordProperty("committed_bytes_growth", std::to_string(grown));
             EXPECT_LT(grown, 512 * 1024);
 
