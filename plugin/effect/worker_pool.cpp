@@ -128,8 +128,7 @@ void workerLoop(PoolState& s, int worker) {
         }
         BandsCall call{&s, worker};
         // The band the fault ended is left unfinished; the others stop at their next band.
-        if (const std::uint32_t code = runGuardedBody(takeBands, &call))
-            failWithFault(s, code);
+        if (const std::uint32_t code = runGuardedBody(takeBands, &call)) failWithFault(s, code);
         {
             std::lock_guard<std::mutex> lock(s.mutex);
             --s.busy;
@@ -179,7 +178,9 @@ void startBatch(PoolState& s) {
     s.wake.notify_all();
 }
 
-bool bandsLeft(const PoolState& s) { return s.next.load() < s.bands; }
+bool bandsLeft(const PoolState& s) {
+    return s.next.load() < s.bands;
+}
 
 // The calling thread's part of a run with workers: a batch, the check while
 // every worker is parked, the next batch, until the bands are done or a
@@ -212,8 +213,7 @@ void runAlone(PoolState& s, const WorkerPool::Work& work, const WorkerPool::Chec
             work(band, 0);
             s.finished[static_cast<std::size_t>(band)] = 1;
             const auto now = Clock::now();
-            if (!checked ||
-                now - lastCheck >= kBatch) {
+            if (!checked || now - lastCheck >= kBatch) {
                 checked = true;
                 lastCheck = now;
                 if (!check()) s.stop.store(true);

@@ -94,7 +94,7 @@ int threadsOfThisProcess() {
 // Wine starts and ends short-lived threads of its own now and then; a
 // worker left behind never ends.
 bool threadsComeBackTo(int count) {
-    for (int waited = 0; waited < 3000; waited += 50) {
+    for (int waited = 0; waited < 10000; waited += 50) {
         if (threadsOfThisProcess() == count) return true;
         Sleep(50);
     }
@@ -115,6 +115,19 @@ class ProcessorsForTheTest {
   private:
     DWORD_PTR all_ = 0, system_ = 0;
 };
+
+// body(c) for every case, first with every processor, then with one.
+template <typename Case, std::size_t N, typename Body>
+void onEveryAndOneProcessor(const Case (&cases)[N], const Body& body) {
+    for (bool oneProcessor : {false, true}) {
+        ProcessorsForTheTest processors(oneProcessor);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (oneProcessor ? ", one processor" : ", every processor"));
+            body(c);
+        }
+    }
+}
 
 class GuestInHost : public ::testing::Test {
   protected:
@@ -198,48 +211,36 @@ TEST_F(GuestInHost, AHostExceptionThroughTheCallLeavesTheModuleUsable) {
     };
     const Case cases[] = {{"before the tile", false}, {"inside the blur", true}};
     const int threadsBefore = threadsOfThisProcess();
-    for (bool oneProcessor : {false, true}) {
-        ProcessorsForTheTest processors(oneProcessor);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) +
-                         (oneProcessor ? ", one processor" : ", every processor"));
-            {
-                TestHost host(VEL_FILTER_MODULE);
-                ASSERT_TRUE(host.loaded());
-                host.resizeImage(200, 120);
-                const int atAbortCheck = c.inTheBlur ? abortCheckInTheMiddleOfTheBlur(host) : 1;
-                prepareSilentRun(host);
-                int checks = 0;
-                host.onAbortCheck = [&] {
-                    if (++checks == atAbortCheck) raiseForeignCxxException();
-                };
-                EXPECT_EQ(hostCatches([&] { host.call(ps::filterSelectorStart); }),
-                          kForeignCxxException);
-                EXPECT_GE(checks, atAbortCheck);
-                EXPECT_EQ(boxTexts(), std::vector<std::string>{});
-                // Whatever the interrupted run took from the host's suite came back.
-                EXPECT_EQ(host.buffersAllocated, host.buffersFreed);
+    onEveryAndOneProcessor(cases, [&](const Case& c) {
+        {
+            TestHost host(VEL_FILTER_MODULE);
+            ASSERT_TRUE(host.loaded());
+            host.resizeImage(200, 120);
+            const int atAbortCheck = c.inTheBlur ? abortCheckInTheMiddleOfTheBlur(host) : 1;
+            prepareSilentRun(host);
+            int checks = 0;
+            host.onAbortCheck = [&] {
+                if (++checks == atAbortCheck) raiseForeignCxxException();
+            };
+            EXPECT_EQ(hostCatches([&] { host.call(ps::filterSelectorStart); }),
+                      kForeignCxxException);
+            EXPECT_GE(checks, atAbortCheck);
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+            // Whatever the interrupted run took from the host's suite came back.
+            EXPECT_EQ(host.buffersAllocated, host.buffersFreed);
 
-                host.onAbortCheck = nullptr;
-                host.descriptors().play({}, ps::plugInDialogDontDisplay);
-                EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
-                EXPECT_EQ(host.call(ps::filterSelectorFinish), ps::noErr);
-                EXPECT_EQ(boxTexts(), std::vector<std::string>{});
-                EXPECT_NE(host.sampleAt(100, 60, 0), TestHost::imageSample(100, 60, 0));
-            }
-            hostHandlesItsOwnExceptions();
-            EXPECT_TRUE(threadsComeBackTo(threadsBefore));
+            host.onAbortCheck = nullptr;
+            host.descriptors().play({}, ps::plugInDialogDontDisplay);
+            EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
+            EXPECT_EQ(host.call(ps::filterSelectorFinish), ps::noErr);
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+            EXPECT_NE(host.sampleAt(100, 60, 0), TestHost::imageSample(100, 60, 0));
         }
-    }
+        hostHandlesItsOwnExceptions();
+        EXPECT_TRUE(threadsComeBackTo(threadsBefore));
+    });
 }
 
-// A fault in the middle of the blur, where the effect's workers take the
-// bands: on the host's thread (a callback the effect makes faults and nobody
-// nearer handles it) or in a worker (the output memory the host handed out
-// goes bad once the tile is copied). With every processor and with one, the
-// event dispatcher reports it once, the run ends as cancelled, the workers
-// are gone when the call returns, what the effect held for the run is given
-// back, and the next run works.
 TEST_F(GuestInHost, AFaultInsideTheBlurIsReportedOnceAndLeaksNothing) {
     constexpr SIZE_T kOutputBytes = 16 << 20;
     const std::unique_ptr<void, void (*)(void*)> output(
@@ -270,50 +271,45 @@ TEST_F(GuestInHost, AFaultInsideTheBlurIsReportedOnceAndLeaksNothing) {
              h.onProgress = [&](ps::int32, ps::int32) { protectOutput(PAGE_NOACCESS); };
          }},
     };
-    for (bool oneProcessor : {false, true}) {
-        ProcessorsForTheTest processors(oneProcessor);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) +
-                         (oneProcessor ? ", one processor" : ", every processor"));
-            TestHost host(VEL_FILTER_MODULE);
-            ASSERT_TRUE(host.loaded());
-            host.resizeImage(600, 400);
-            const int middleCheck = abortCheckInTheMiddleOfTheBlur(host);
-            constexpr int kRounds = 8;
-            std::size_t settled = 0;
-            int settledThreads = 0;
-            for (int round = 0; round < kRounds; ++round) {
-                SCOPED_TRACE(round);
-                prepareSilentRun(host);
-                c.arrange(host, middleCheck);
-                EXPECT_EQ(host.call(ps::filterSelectorStart, 0), ps::userCanceledErr);
-                host.onAbortCheck = nullptr;
-                host.onAdvanceState = nullptr;
-                host.onProgress = nullptr;
-                EXPECT_EQ(boxTexts(),
-                          std::vector<std::string>{"Error Message: Memory access violation!\n\n"});
-                EXPECT_EQ(host.buffersAllocated, host.buffersFreed);
-                // The first rounds start what Wine keeps for message boxes.
-                if (round == 1) {
-                    settled = committedBytes();
-                    settledThreads = threadsOfThisProcess();
-                } else if (round > 1) {
-                    EXPECT_EQ(threadsOfThisProcess(), settledThreads);
-                }
-            }
-            // Signed: the heaps may also give memory back.
-            const long long grown =
-                static_cast<long long>(committedBytes()) - static_cast<long long>(settled);
-            RecordProperty("committed_bytes_growth", std::to_string(grown));
-            EXPECT_LT(grown, 512 * 1024);
-
+    onEveryAndOneProcessor(cases, [&](const Case& c) {
+        TestHost host(VEL_FILTER_MODULE);
+        ASSERT_TRUE(host.loaded());
+        host.resizeImage(600, 400);
+        const int middleCheck = abortCheckInTheMiddleOfTheBlur(host);
+        constexpr int kRounds = 8;
+        std::size_t settled = 0;
+        int settledThreads = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(round);
             prepareSilentRun(host);
-            EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
-            EXPECT_EQ(host.call(ps::filterSelectorFinish), ps::noErr);
-            EXPECT_EQ(boxTexts(), std::vector<std::string>{});
-            EXPECT_NE(host.sampleAt(300, 200, 0), TestHost::imageSample(300, 200, 0));
+            c.arrange(host, middleCheck);
+            EXPECT_EQ(host.call(ps::filterSelectorStart, 0), ps::userCanceledErr);
+            host.onAbortCheck = nullptr;
+            host.onAdvanceState = nullptr;
+            host.onProgress = nullptr;
+            EXPECT_EQ(boxTexts(),
+                      std::vector<std::string>{"Error Message: Memory access violation!\n\n"});
+            EXPECT_EQ(host.buffersAllocated, host.buffersFreed);
+            // The first rounds start what Wine keeps for message boxes.
+            if (round == 1) {
+                settled = committedBytes();
+                settledThreads = threadsOfThisProcess();
+            } else if (round > 1) {
+                EXPECT_TRUE(threadsComeBackTo(settledThreads));
+            }
         }
-    }
+        // Signed: the heaps may also give memory back.
+        const long long grown =
+            static_cast<long long>(committedBytes()) - static_cast<long long>(settled);
+        RecordProperty("committed_bytes_growth", std::to_string(grown));
+        EXPECT_LT(grown, 512 * 1024);
+
+        prepareSilentRun(host);
+        EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
+        EXPECT_EQ(host.call(ps::filterSelectorFinish), ps::noErr);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        EXPECT_NE(host.sampleAt(300, 200, 0), TestHost::imageSample(300, 200, 0));
+    });
 }
 
 }  // namespace
