@@ -91,11 +91,11 @@ int threadsOfThisProcess() {
     return count;
 }
 
-// Wine starts and ends short-lived threads of its own now and then; a
-// worker left behind never ends.
+// No more threads than `count` once Wine's own short-lived ones (started or
+// ended at any time) are gone; a worker left behind never ends.
 bool threadsComeBackTo(int count) {
     for (int waited = 0; waited < 10000; waited += 50) {
-        if (threadsOfThisProcess() == count) return true;
+        if (threadsOfThisProcess() <= count) return true;
         Sleep(50);
     }
     return false;
