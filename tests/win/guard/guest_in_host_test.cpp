@@ -7,6 +7,7 @@
 #include <tlhelp32.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -78,17 +79,49 @@ int abortCheckInTheMiddleOfTheBlur(TestHost& host) {
     return beforeTheEffect + (checks - beforeTheEffect + 1) / 2;
 }
 
-int threadsOfThisProcess() {
+// The ids of this process's threads.
+std::vector<DWORD> threadsOfThisProcessById() {
+    std::vector<DWORD> ids;
     const std::unique_ptr<void, decltype(&CloseHandle)> snapshot(
         CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0), CloseHandle);
-    if (snapshot.get() == INVALID_HANDLE_VALUE) return -1;
+    if (snapshot.get() == INVALID_HANDLE_VALUE) return ids;
     THREADENTRY32 entry{};
     entry.dwSize = sizeof entry;
-    int count = 0;
     for (BOOL more = Thread32First(snapshot.get(), &entry); more;
          more = Thread32Next(snapshot.get(), &entry))
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
-    return count;
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ids.push_back(entry.th32ThreadID);
+    return ids;
+}
+
+int threadsOfThisProcess() {
+    return static_cast<int>(threadsOfThisProcessById().size());
+}
+
+// For a failure message: each thread's id and the module its start address lies in.
+std::string describeThreads() {
+    using QueryThread = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    const auto query = reinterpret_cast<QueryThread>(
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationThread"));
+    std::string text;
+    for (DWORD id : threadsOfThisProcessById()) {
+        void* start = nullptr;
+        if (HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, id)) {
+            constexpr int kStartAddress = 9;  // ThreadQuerySetWin32StartAddress
+            if (query) query(thread, kStartAddress, &start, sizeof start, nullptr);
+            CloseHandle(thread);
+        }
+        char module[MAX_PATH] = "?";
+        HMODULE owner = nullptr;
+        if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                   GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               static_cast<const char*>(start), &owner))
+            GetModuleFileNameA(owner, module, sizeof module);
+        char line[MAX_PATH + 64];
+        std::snprintf(line, sizeof line, "%04lx at %p (%s)\n", static_cast<unsigned long>(id),
+                      start, module);
+        text += line;
+    }
+    return text;
 }
 
 // No more threads than `count` once Wine's own short-lived ones (started or
@@ -210,8 +243,11 @@ TEST_F(GuestInHost, AHostExceptionThroughTheCallLeavesTheModuleUsable) {
         bool inTheBlur;  // else at the first check, before the first tile
     };
     const Case cases[] = {{"before the tile", false}, {"inside the blur", true}};
-    const int threadsBefore = threadsOfThisProcess();
+    // Counted inside the first case: its trace starts the test framework's
+    // own watcher thread for this thread.
+    int threadsBefore = -1;
     onEveryAndOneProcessor(cases, [&](const Case& c) {
+        if (threadsBefore < 0) threadsBefore = threadsOfThisProcess();
         {
             TestHost host(VEL_FILTER_MODULE);
             ASSERT_TRUE(host.loaded());
@@ -237,7 +273,7 @@ TEST_F(GuestInHost, AHostExceptionThroughTheCallLeavesTheModuleUsable) {
             EXPECT_NE(host.sampleAt(100, 60, 0), TestHost::imageSample(100, 60, 0));
         }
         hostHandlesItsOwnExceptions();
-        EXPECT_TRUE(threadsComeBackTo(threadsBefore));
+        EXPECT_TRUE(threadsComeBackTo(threadsBefore)) << describeThreads();
     });
 }
 
@@ -295,7 +331,7 @@ TEST_F(GuestInHost, AFaultInsideTheBlurIsReportedOnceAndLeaksNothing) {
                 settled = committedBytes();
                 settledThreads = threadsOfThisProcess();
             } else if (round > 1) {
-                EXPECT_TRUE(threadsComeBackTo(settledThreads));
+                EXPECT_TRUE(threadsComeBackTo(settledThreads)) << describeThreads();
             }
         }
         // Signed: the heaps may also give memory back.
