@@ -250,7 +250,13 @@ TEST(WorkerPool, AbandoningJoinsTheWorkersOfAPoolWhoseFrameIsGone) {
         EXPECT_EQ(threadsOfThisProcess(), before + 3);
 
         abandonRunningPools();
-        EXPECT_EQ(threadsOfThisProcess(), before);
+        // A joined thread may stay listed for a moment; one left running stays for good.
+        int after = threadsOfThisProcess();
+        for (int waited = 0; after > before && waited < 1000; waited += 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            after = threadsOfThisProcess();
+        }
+        EXPECT_EQ(after, before);
         std::memset(frame, 0xA5, sizeof frame);
         expectNoBandAfterwards(started);
         if (midRun) {
