@@ -1,16 +1,15 @@
 // The pool's threads and the hand-over of one run's bands.
 //
-// Why a fault cannot leave workers behind in an abandoned frame: the bands'
-// work and everything it captures live in the caller's frames, so those
-// frames must outlast every band. While workers run, the calling thread does
-// nothing but wait and run the check, and the check runs inside the guard:
-// a fault there returns into run(), which stops the workers and waits for
-// them before it throws; an exception of the host's own that passes through
-// stops and waits for them in the guard's unwind notice, while the frames
-// are still whole. So no band is ever in progress once a frame is gone. What
-// a fault between runs can leave are idle workers waiting for the next run;
-// they wait on the heap state, never on the frame, and abandonRunningPools
-// joins them.
+// A run goes in batches: the workers take bands for a few milliseconds and
+// park, and only then does the calling thread run the check (the host's
+// progress and cancel callbacks). So no host callback is ever made while a
+// band is in progress, and whatever a callback does (fault, or raise an
+// exception of the host's that unwinds our frames on its way to the host's
+// handler) meets workers that are idle: they wait on the heap state, never
+// on a frame, and nothing of the run's frames is in use by another thread.
+// A fault in a band is caught by the worker's own guard and ends the run
+// once every worker has parked. Idle workers of a pool whose frame a fault
+// or an unwind took away are joined by abandonRunningPools.
 #include "worker_pool.h"
 
 #include <atomic>
@@ -53,9 +52,9 @@ std::mutex gLiveMutex;
 // that the common fault (no pool held) takes no lock and asks no thread id.
 std::atomic<PoolState*> gLivePools{nullptr};
 
-std::uint32_t runGuardedBody(GuardedBody body, void* argument, GuardedBody unwound) {
+std::uint32_t runGuardedBody(GuardedBody body, void* argument) {
     const GuardedRunner runner = gRunner.load();
-    if (runner) return runner(body, argument, unwound);
+    if (runner) return runner(body, argument);
     body(argument);
     return 0;
 }
@@ -94,16 +93,24 @@ struct BandsCall {
     int worker;
 };
 
-// Inside the guard: a C++ exception is the pool's to hand over, never the guard's.
+using Clock = std::chrono::steady_clock;
+constexpr auto kBatch = std::chrono::milliseconds(WorkerPool::kCheckIntervalMs);
+
+// One worker's share of a batch: bands until the batch's time is up (at
+// least one, so that every batch moves the run on however late the worker
+// woke). Inside the guard: a C++ exception is the pool's to hand over,
+// never the guard's.
 void takeBands(void* argument) {
     const BandsCall& call = *static_cast<BandsCall*>(argument);
     PoolState& s = *call.state;
+    const auto until = Clock::now() + kBatch;
     try {
         while (!s.stop.load(std::memory_order_relaxed)) {
             const int band = s.next.fetch_add(1);
             if (band >= s.bands) break;
             (*s.work)(band, call.worker);
             s.finished[static_cast<std::size_t>(band)] = 1;
+            if (Clock::now() >= until) break;
         }
     } catch (...) {
         fail(s, std::current_exception());
@@ -121,8 +128,7 @@ void workerLoop(PoolState& s, int worker) {
         }
         BandsCall call{&s, worker};
         // The band the fault ended is left unfinished; the others stop at their next band.
-        if (const std::uint32_t code = runGuardedBody(takeBands, &call, nullptr))
-            failWithFault(s, code);
+        if (const std::uint32_t code = runGuardedBody(takeBands, &call)) failWithFault(s, code);
         {
             std::lock_guard<std::mutex> lock(s.mutex);
             --s.busy;
@@ -131,9 +137,8 @@ void workerLoop(PoolState& s, int worker) {
     }
 }
 
-void stopAndWaitForWorkers(PoolState& s) {
+void waitForWorkers(PoolState& s) {
     std::unique_lock<std::mutex> lock(s.mutex);
-    s.stop.store(true);
     s.idle.wait(lock, [&] { return s.busy == 0; });
 }
 
@@ -164,28 +169,43 @@ void runCheck(void* argument) {
     }
 }
 
-// Before a host's exception takes the caller's frames away.
-void checkUnwound(void* argument) {
-    stopAndWaitForWorkers(*static_cast<CheckCall*>(argument)->state);
+void startBatch(PoolState& s) {
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.busy = static_cast<int>(s.workers.size());
+        ++s.generation;
+    }
+    s.wake.notify_all();
 }
 
-void checkWhileWorkersRun(PoolState& s, const WorkerPool::Check& check) {
-    std::unique_lock<std::mutex> lock(s.mutex);
-    while (!s.idle.wait_for(lock, std::chrono::milliseconds(WorkerPool::kCheckIntervalMs),
-                            [&] { return s.busy == 0; })) {
-        lock.unlock();
+bool bandsLeft(const PoolState& s) {
+    return s.next.load() < s.bands;
+}
+
+// The calling thread's part of a run with workers: a batch, the check while
+// every worker is parked, the next batch, until the bands are done or a
+// check, a failure or a fault ends the run.
+void runInBatches(PoolState& s, const WorkerPool::Check& check) {
+    for (;;) {
+        startBatch(s);
+        waitForWorkers(s);
+        if (s.stop.load() || !bandsLeft(s)) return;
+        // Guarded: a host callback that faults is a fault of the run. An
+        // exception of the host's own passing through finds the workers
+        // parked, and abandonRunningPools joins them on the way out.
         CheckCall call{&s, &check, true};
-        const std::uint32_t code = runGuardedBody(runCheck, &call, checkUnwound);
-        if (code) failWithFault(s, code);
-        lock.lock();
+        if (const std::uint32_t code = runGuardedBody(runCheck, &call)) {
+            failWithFault(s, code);
+            return;
+        }
         if (!call.goOn) s.stop.store(true);
+        if (s.stop.load()) return;
     }
 }
 
 // The calling thread's part of a run without workers: every band, checks
 // between them. A fault here is the caller's own, as any fault in its frames.
 void runAlone(PoolState& s, const WorkerPool::Work& work, const WorkerPool::Check& check) {
-    using Clock = std::chrono::steady_clock;
     auto lastCheck = Clock::now();
     bool checked = false;
     try {
@@ -193,8 +213,7 @@ void runAlone(PoolState& s, const WorkerPool::Work& work, const WorkerPool::Chec
             work(band, 0);
             s.finished[static_cast<std::size_t>(band)] = 1;
             const auto now = Clock::now();
-            if (!checked ||
-                now - lastCheck >= std::chrono::milliseconds(WorkerPool::kCheckIntervalMs)) {
+            if (!checked || now - lastCheck >= kBatch) {
                 checked = true;
                 lastCheck = now;
                 if (!check()) s.stop.store(true);
@@ -273,15 +292,11 @@ bool WorkerPool::run(int bands, const Work& work, const Check& check) {
         s.next.store(0);
         s.stop.store(false);
         s.error = nullptr;
-        s.busy = static_cast<int>(s.workers.size());
-        ++s.generation;
     }
-    if (s.workers.empty()) {
+    if (s.workers.empty())
         runAlone(s, work, check);
-    } else {
-        s.wake.notify_all();
-        checkWhileWorkersRun(s, check);
-    }
+    else
+        runInBatches(s, check);
     std::exception_ptr error;
     {
         std::lock_guard<std::mutex> lock(s.mutex);

@@ -1,13 +1,13 @@
 // A small pool of worker threads that lives for one processing request.
 //
 // Work comes in bands (a group of rows, a strip of columns) taken in turn by
-// the threads. Only the calling thread talks to the host: it runs the
-// caller's check (progress and the cancel answer) every few milliseconds
-// while the workers take the bands, and a check that asks to stop lets every
-// thread finish only the band it holds. With one thread the calling thread
-// takes the bands itself and checks between them. An exception in any
-// thread stops the others and is rethrown on the calling thread once all of
-// them are idle, so nothing escapes a worker.
+// the threads, in batches of a few milliseconds. Only the calling thread
+// talks to the host, and only between batches, while every worker is
+// parked: it runs the caller's check (progress and the cancel answer), and
+// a check that asks to stop ends the run there. With one thread the calling
+// thread takes the bands itself and checks between them. An exception in
+// any thread stops the others and is rethrown on the calling thread once
+// all of them are idle, so nothing escapes a worker.
 //
 // Processor faults (a bad image pointer from the host, a host callback that
 // faults) are caught by a guard the platform side lends the pool: a worker's
@@ -22,10 +22,8 @@ namespace vel::effect {
 
 using GuardedBody = void (*)(void* argument);
 // Runs body(argument); answers 0, or the code of the processor fault that
-// ended it. `unwound` (may be null) runs with the same argument when an
-// exception someone further out handles passes through, before the frames
-// of the call are gone.
-using GuardedRunner = std::uint32_t (*)(GuardedBody body, void* argument, GuardedBody unwound);
+// ended it.
+using GuardedRunner = std::uint32_t (*)(GuardedBody body, void* argument);
 
 // Set by the platform side; null (the default) calls the body directly.
 void setGuardedRunner(GuardedRunner runner);
@@ -63,7 +61,7 @@ class WorkerPool {
     bool run(int bands, const Work& work, const Check& check);
     bool finished(int band) const;
 
-    // Milliseconds between the checks of one run.
+    // Milliseconds of work between the checks of one run (a batch).
     static constexpr int kCheckIntervalMs = 5;
 
   private:

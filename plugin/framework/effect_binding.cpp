@@ -112,11 +112,16 @@ class FrameworkServices final : public fx::EffectServices {
         return vel::reportProgress(done, total > 0 ? total : 1);
     }
     void sleepMilliseconds(int ms) override { Sleep(DWORD(ms)); }
-    // One thread, the host's, for now: the pool's workers are guarded against
-    // their own faults, but a host exception thrown from a progress or abort
-    // callback while workers run can still leave the run waiting for them.
-    // Until that path is proven, a guest does not risk hanging its host.
-    int workerThreads() override { return 1; }
+    // The processors the process may run on: a host (or psrun --threads)
+    // that narrows its affinity gets fewer threads. The host's callbacks stay
+    // on this thread, made between the workers' batches.
+    int workerThreads() override {
+        DWORD_PTR process = 0, system = 0;
+        if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
+        int count = 0;
+        for (; process != 0; process &= process - 1) ++count;
+        return count > 0 ? count : 1;
+    }
     // Control 43 lives in the dialog; a run without it has nowhere to show them.
     void showProgressPicture(const char* name) override { vel::showProgressPicture(name); }
     void showUnsupportedMode(const char* caption, const char* text) override {
@@ -159,8 +164,8 @@ fx::ImageBuffers describeBuffers(const FilterContext& c) {
 
 // The effect's worker threads run their bands inside the same kind of guard
 // as the host's thread, so a bad image pointer faults into the pool, not the host.
-std::uint32_t guardForThePool(fx::GuardedBody body, void* argument, fx::GuardedBody unwound) {
-    return runGuarded(body, argument, unwound);
+std::uint32_t guardForThePool(fx::GuardedBody body, void* argument) {
+    return runGuarded(body, argument);
 }
 
 // Answers the effect's result; a fault the pool caught comes back in `fault`,

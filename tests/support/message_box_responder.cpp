@@ -60,7 +60,13 @@ HWND findDialog(const std::function<bool(HWND)>& accept, DWORD process) {
     return search.found;
 }
 
+BOOL CALLBACK stopAtFirstWindow(HWND, LPARAM) { return FALSE; }
+
 }  // namespace
+
+void loadDisplayDriver() {
+    EnumWindows(stopAtFirstWindow, 0);
+}
 
 std::string windowText(HWND window) {
     char text[2048] = {};
@@ -85,7 +91,10 @@ MessageBoxResponder::MessageBoxResponder(std::function<int(const SeenBox&)> choo
     : MessageBoxResponder(std::move(choose), GetCurrentProcessId()) {}
 
 MessageBoxResponder::MessageBoxResponder(std::function<int(const SeenBox&)> choose, DWORD process)
-    : choose_(std::move(choose)), process_(process), thread_([this] { watch(); }) {}
+    : choose_(std::move(choose)), process_(process) {
+    loadDisplayDriver();
+    thread_ = std::thread([this] { watch(); });
+}
 
 MessageBoxResponder::~MessageBoxResponder() {
     stop_ = true;

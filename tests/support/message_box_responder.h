@@ -48,6 +48,14 @@ private:
     std::thread thread_;
 };
 
+// Call on a thread before it starts a helper thread that searches windows.
+// Under Wine the process's first window call loads the display driver while
+// holding a lock of the windowing layer, and the load then waits for the
+// loader lock: a helper thread making that first call while this thread
+// loads a DLL that registers window classes (the filter module's common
+// controls) deadlocks both. Made here first, the load meets no other thread.
+void loadDisplayDriver();
+
 // The text of a window, ANSI.
 std::string windowText(HWND window);
 

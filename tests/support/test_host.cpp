@@ -145,7 +145,10 @@ constexpr int kPreviewItem = 101;
 // Presses OK in every filter dialog that shows until the call is over.
 class FilterDialogAcceptor {
 public:
-    FilterDialogAcceptor() : thread_([this] { watch(); }) {}
+    FilterDialogAcceptor() {
+        loadDisplayDriver();
+        thread_ = std::thread([this] { watch(); });
+    }
     ~FilterDialogAcceptor() {
         stop_ = true;
         thread_.join();

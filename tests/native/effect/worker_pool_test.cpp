@@ -46,6 +46,31 @@ TEST(WorkerPool, RunsEveryBandOnceWithTheChecksOnTheCallingThread) {
     }
 }
 
+// A host's callback may fault or throw through the caller's frames: the
+// bands must not be running then. Checks still come every few milliseconds.
+TEST(WorkerPool, ChecksComeBetweenBatchesWithEveryWorkerParked) {
+    WorkerPool pool(3);
+    std::atomic<int> inBand{0};
+    int checks = 0, checksDuringABand = 0;
+    EXPECT_TRUE(pool.run(
+        600,
+        [&](int, int) {
+            ++inBand;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+            while (std::chrono::steady_clock::now() < end) {
+            }
+            --inBand;
+        },
+        [&] {
+            ++checks;
+            checksDuringABand += inBand.load() != 0;
+            return true;
+        }));
+    // 0.12 s of work over three threads: about eight batches of 5 ms.
+    EXPECT_GE(checks, 2);
+    EXPECT_EQ(checksDuringABand, 0);
+}
+
 TEST(WorkerPool, AStopLeavesTheRemainingBandsUndone) {
     for (int threads : {1, 3}) {
         SCOPED_TRACE(threads);
@@ -96,7 +121,7 @@ TEST(WorkerPool, AnExceptionInAnyThreadReachesTheCaller) {
 constexpr std::uint32_t kFaultCode = 0xC0000005;
 thread_local std::jmp_buf* tGuardFrame = nullptr;
 
-std::uint32_t jumpingGuard(GuardedBody body, void* argument, GuardedBody) {
+std::uint32_t jumpingGuard(GuardedBody body, void* argument) {
     std::jmp_buf frame;
     std::jmp_buf* const outer = tGuardFrame;
     tGuardFrame = &frame;
@@ -225,7 +250,13 @@ TEST(WorkerPool, AbandoningJoinsTheWorkersOfAPoolWhoseFrameIsGone) {
         EXPECT_EQ(threadsOfThisProcess(), before + 3);
 
         abandonRunningPools();
-        EXPECT_EQ(threadsOfThisProcess(), before);
+        // A joined thread may stay listed for a moment; one left running stays for good.
+        int after = threadsOfThisProcess();
+        for (int waited = 0; after > before && waited < 1000; waited += 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            after = threadsOfThisProcess();
+        }
+        EXPECT_EQ(after, before);
         std::memset(frame, 0xA5, sizeof frame);
         expectNoBandAfterwards(started);
         if (midRun) {

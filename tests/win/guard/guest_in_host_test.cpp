@@ -7,6 +7,7 @@
 #include <tlhelp32.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -78,17 +79,59 @@ int abortCheckInTheMiddleOfTheBlur(TestHost& host) {
     return beforeTheEffect + (checks - beforeTheEffect + 1) / 2;
 }
 
-int threadsOfThisProcess() {
+// The ids of this process's threads.
+std::vector<DWORD> threadsOfThisProcessById() {
+    std::vector<DWORD> ids;
     const std::unique_ptr<void, decltype(&CloseHandle)> snapshot(
         CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0), CloseHandle);
-    if (snapshot.get() == INVALID_HANDLE_VALUE) return -1;
+    if (snapshot.get() == INVALID_HANDLE_VALUE) return ids;
     THREADENTRY32 entry{};
     entry.dwSize = sizeof entry;
-    int count = 0;
     for (BOOL more = Thread32First(snapshot.get(), &entry); more;
          more = Thread32Next(snapshot.get(), &entry))
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
-    return count;
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ids.push_back(entry.th32ThreadID);
+    return ids;
+}
+
+int threadsOfThisProcess() {
+    return static_cast<int>(threadsOfThisProcessById().size());
+}
+
+// For a failure message: each thread's id and the module its start address lies in.
+std::string describeThreads() {
+    using QueryThread = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    const auto query = reinterpret_cast<QueryThread>(
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationThread"));
+    std::string text;
+    for (DWORD id : threadsOfThisProcessById()) {
+        void* start = nullptr;
+        if (HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, id)) {
+            constexpr int kStartAddress = 9;  // ThreadQuerySetWin32StartAddress
+            if (query) query(thread, kStartAddress, &start, sizeof start, nullptr);
+            CloseHandle(thread);
+        }
+        char module[MAX_PATH] = "?";
+        HMODULE owner = nullptr;
+        if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                   GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               static_cast<const char*>(start), &owner))
+            GetModuleFileNameA(owner, module, sizeof module);
+        char line[MAX_PATH + 64];
+        std::snprintf(line, sizeof line, "%04lx at %p (%s)\n", static_cast<unsigned long>(id),
+                      start, module);
+        text += line;
+    }
+    return text;
+}
+
+// No more threads than `count` once Wine's own short-lived ones (started or
+// ended at any time) are gone; a worker left behind never ends.
+bool threadsComeBackTo(int count) {
+    for (int waited = 0; waited < 10000; waited += 50) {
+        if (threadsOfThisProcess() <= count) return true;
+        Sleep(50);
+    }
+    return false;
 }
 
 // The module takes as many threads as the process may use processors.
@@ -106,8 +149,21 @@ class ProcessorsForTheTest {
     DWORD_PTR all_ = 0, system_ = 0;
 };
 
+// body(c) for every case, first with every processor, then with one.
+template <typename Case, std::size_t N, typename Body>
+void onEveryAndOneProcessor(const Case (&cases)[N], const Body& body) {
+    for (bool oneProcessor : {false, true}) {
+        ProcessorsForTheTest processors(oneProcessor);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (oneProcessor ? ", one processor" : ", every processor"));
+            body(c);
+        }
+    }
+}
+
 class GuestInHost : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> boxTexts() {
         std::vector<std::string> texts;
         for (const SeenBox& box : responder.seen()) texts.push_back(box.caption + ": " + box.text);
@@ -179,15 +235,19 @@ TEST_F(GuestInHost, AHostCallbackThatHandlesItsOwnFaultGetsItsAnswer) {
 
 // An exception a callback raises is the host's: it passes the module's
 // guards to the host's handler outside the call. The module stays usable
-// and, unloaded, leaves nothing behind.
+// and, unloaded, leaves nothing behind: with every processor the effect's
+// workers are stopped and joined on the exception's way out.
 TEST_F(GuestInHost, AHostExceptionThroughTheCallLeavesTheModuleUsable) {
     struct Case {
         const char* name;
         bool inTheBlur;  // else at the first check, before the first tile
     };
     const Case cases[] = {{"before the tile", false}, {"inside the blur", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // Counted inside the first case: its trace starts the test framework's
+    // own watcher thread for this thread.
+    int threadsBefore = -1;
+    onEveryAndOneProcessor(cases, [&](const Case& c) {
+        if (threadsBefore < 0) threadsBefore = threadsOfThisProcess();
         {
             TestHost host(VEL_FILTER_MODULE);
             ASSERT_TRUE(host.loaded());
@@ -198,7 +258,8 @@ TEST_F(GuestInHost, AHostExceptionThroughTheCallLeavesTheModuleUsable) {
             host.onAbortCheck = [&] {
                 if (++checks == atAbortCheck) raiseForeignCxxException();
             };
-            EXPECT_EQ(hostCatches([&] { host.call(ps::filterSelectorStart); }), kForeignCxxException);
+            EXPECT_EQ(hostCatches([&] { host.call(ps::filterSelectorStart); }),
+                      kForeignCxxException);
             EXPECT_GE(checks, atAbortCheck);
             EXPECT_EQ(boxTexts(), std::vector<std::string>{});
             // Whatever the interrupted run took from the host's suite came back.
@@ -212,21 +273,11 @@ TEST_F(GuestInHost, AHostExceptionThroughTheCallLeavesTheModuleUsable) {
             EXPECT_NE(host.sampleAt(100, 60, 0), TestHost::imageSample(100, 60, 0));
         }
         hostHandlesItsOwnExceptions();
-    }
+        EXPECT_TRUE(threadsComeBackTo(threadsBefore)) << describeThreads();
+    });
 }
 
-// A fault in the middle of the blur, where the effect's workers take the
-// bands: on the host's thread (a callback the effect makes faults and nobody
-// nearer handles it) or in a worker (the output memory the host handed out
-// goes bad once the tile is copied). With every processor and with one, the
-// event dispatcher reports it once, the run ends as cancelled, the workers
-// are gone when the call returns, what the effect held for the run is given
-// back, and the next run works.
-// Disabled: since the effect's work moved into the worker pool this test
-// hangs now and then under Wine (about one run in ten, with one thread as
-// with several), and a hanging test holds up every other. It stays built so
-// that finding the hang starts from here.
-TEST_F(GuestInHost, DISABLED_AFaultInsideTheBlurIsReportedOnceAndLeaksNothing) {
+TEST_F(GuestInHost, AFaultInsideTheBlurIsReportedOnceAndLeaksNothing) {
     constexpr SIZE_T kOutputBytes = 16 << 20;
     const std::unique_ptr<void, void (*)(void*)> output(
         VirtualAlloc(nullptr, kOutputBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE),
@@ -256,47 +307,45 @@ TEST_F(GuestInHost, DISABLED_AFaultInsideTheBlurIsReportedOnceAndLeaksNothing) {
              h.onProgress = [&](ps::int32, ps::int32) { protectOutput(PAGE_NOACCESS); };
          }},
     };
-    for (bool oneProcessor : {false, true}) {
-        ProcessorsForTheTest processors(oneProcessor);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (oneProcessor ? ", one processor" : ", every processor"));
-            TestHost host(VEL_FILTER_MODULE);
-            ASSERT_TRUE(host.loaded());
-            host.resizeImage(600, 400);
-            const int middleCheck = abortCheckInTheMiddleOfTheBlur(host);
-            constexpr int kRounds = 8;
-            std::size_t settled = 0;
-            int settledThreads = 0;
-            for (int round = 0; round < kRounds; ++round) {
-                SCOPED_TRACE(round);
-                prepareSilentRun(host);
-                c.arrange(host, middleCheck);
-                EXPECT_EQ(host.call(ps::filterSelectorStart, 0), ps::userCanceledErr);
-                host.onAbortCheck = nullptr;
-                host.onAdvanceState = nullptr;
-                host.onProgress = nullptr;
-                EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error Message: Memory access violation!\n\n"});
-                EXPECT_EQ(host.buffersAllocated, host.buffersFreed);
-                // The first rounds start what Wine keeps for message boxes.
-                if (round == 1) {
-                    settled = committedBytes();
-                    settledThreads = threadsOfThisProcess();
-                } else if (round > 1) {
-                    EXPECT_EQ(threadsOfThisProcess(), settledThreads);
-                }
-            }
-            // Signed: the heaps may also give memory back.
-            const long long grown = static_cast<long long>(committedBytes()) - static_cast<long long>(settled);
-            RecordProperty("committed_bytes_growth", std::to_string(grown));
-            EXPECT_LT(grown, 512 * 1024);
-
+    onEveryAndOneProcessor(cases, [&](const Case& c) {
+        TestHost host(VEL_FILTER_MODULE);
+        ASSERT_TRUE(host.loaded());
+        host.resizeImage(600, 400);
+        const int middleCheck = abortCheckInTheMiddleOfTheBlur(host);
+        constexpr int kRounds = 8;
+        std::size_t settled = 0;
+        int settledThreads = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(round);
             prepareSilentRun(host);
-            EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
-            EXPECT_EQ(host.call(ps::filterSelectorFinish), ps::noErr);
-            EXPECT_EQ(boxTexts(), std::vector<std::string>{});
-            EXPECT_NE(host.sampleAt(300, 200, 0), TestHost::imageSample(300, 200, 0));
+            c.arrange(host, middleCheck);
+            EXPECT_EQ(host.call(ps::filterSelectorStart, 0), ps::userCanceledErr);
+            host.onAbortCheck = nullptr;
+            host.onAdvanceState = nullptr;
+            host.onProgress = nullptr;
+            EXPECT_EQ(boxTexts(),
+                      std::vector<std::string>{"Error Message: Memory access violation!\n\n"});
+            EXPECT_EQ(host.buffersAllocated, host.buffersFreed);
+            // The first rounds start what Wine keeps for message boxes.
+            if (round == 1) {
+                settled = committedBytes();
+                settledThreads = threadsOfThisProcess();
+            } else if (round > 1) {
+                EXPECT_TRUE(threadsComeBackTo(settledThreads)) << describeThreads();
+            }
         }
-    }
+        // Signed: the heaps may also give memory back.
+        const long long grown =
+            static_cast<long long>(committedBytes()) - static_cast<long long>(settled);
+        RecordProperty("committed_bytes_growth", std::to_string(grown));
+        EXPECT_LT(grown, 512 * 1024);
+
+        prepareSilentRun(host);
+        EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
+        EXPECT_EQ(host.call(ps::filterSelectorFinish), ps::noErr);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        EXPECT_NE(host.sampleAt(300, 200, 0), TestHost::imageSample(300, 200, 0));
+    });
 }
 
 }  // namespace
