@@ -6,15 +6,17 @@ set -u
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     exec "$@"
 fi
-for n in $(seq 91 140); do
-    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] || break
-done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display number itself and writes it once it is
+# listening, so two copies started at the same moment never share one.
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null' EXIT
-export DISPLAY=":$n"
+trap 'kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null; rm -f "$number_file"' EXIT
 for _ in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X${n}" ] && break
+    [ -s "$number_file" ] && break
     sleep 0.1
 done
+n=$(tr -dc 0-9 <"$number_file")
+[ -n "$n" ] || { echo "with-display.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$n"
 "$@"
