@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 #include "image_modes.h"
@@ -358,9 +359,13 @@ bool fusedStyle(const EffectRun& run, const ImageBuffers& b, WorkerPool& pool,
 // its source and blurred values alone (and, in Lab, of whether it is the
 // lightness), so one 256 x 256 table per role holds style and opacity
 // together, each stored value clamped exactly as the writer would.
+// Its 64 KB come from new[] (nothrow), as the blur's buffers do: a run that
+// a fault cuts short gives them back with the rest of the run's blocks.
 class StyleOpacityTable {
   public:
-    StyleOpacityTable(const EffectRun& run, int outputMax, bool labChromatic) {
+    StyleOpacityTable(const EffectRun& run, int outputMax, bool labChromatic)
+        : table_(new (std::nothrow) std::uint8_t[256 * 256]) {
+        if (!table_) return;
         const ChannelRole role{false, false, labChromatic};
         const int M = kSampleMax8;
         for (int S = 0; S < 256; ++S)
@@ -372,20 +377,22 @@ class StyleOpacityTable {
                 table_[S * 256 + O] = static_cast<std::uint8_t>(clampTo<int>(mixed, outputMax));
             }
     }
+    StyleOpacityTable() = default;  // no table
+    bool ready() const { return table_ != nullptr; }
     std::uint8_t operator()(std::uint8_t S, std::uint8_t O) const { return table_[S * 256 + O]; }
 
   private:
-    std::uint8_t table_[256 * 256];
+    std::unique_ptr<std::uint8_t[]> table_;
 };
 
 bool styleAndOpacityByTable(const EffectRun& run, const ImageBuffers& b, WorkerPool& pool,
-                            EffectServices& svc) {
+                            EffectServices& svc, const StyleOpacityTable& lightnessTable,
+                            const StyleOpacityTable& chromaticTable) {
     const TileGeometry& t = run.tile;
     const int channels = run.format.colorChannels;
     const bool lab = isLabMode(run.format.imageMode);
-    auto lightness = std::make_unique<StyleOpacityTable>(run, b.outputMax, false);
-    auto chromatic = lab ? std::make_unique<StyleOpacityTable>(run, b.outputMax, true) : nullptr;
-    const StyleOpacityTable& other = lab ? *chromatic : *lightness;
+    const StyleOpacityTable* const lightness = &lightnessTable;
+    const StyleOpacityTable& other = lab ? chromaticTable : lightnessTable;
     const int outStride = b.output.pixelStride;
     const int srcStride = b.source.pixelStride;
     // Pixels of colour only, packed alike on both sides: every sample of a
@@ -398,7 +405,7 @@ bool styleAndOpacityByTable(const EffectRun& run, const ImageBuffers& b, WorkerP
         const std::uint8_t* s = rowOf<std::uint8_t>(b.source, y - t.yStart);
         // What the loops need in locals: each byte stored may alias what the
         // lambda captured, which would then be read again.
-        const StyleOpacityTable* const first = lightness.get();
+        const StyleOpacityTable* const first = lightness;
         const StyleOpacityTable* const rest = &other;
         if (packed) {
             const std::ptrdiff_t samples = rowSamples;
@@ -430,8 +437,15 @@ bool fastDivideTransparency(const EffectRun& run, const ImageBuffers& buffers, W
 bool fastStyleAndOpacity(const EffectRun& run, const ImageBuffers& buffers, WorkerPool& pool,
                          EffectServices& svc) {
     bool finished;
-    if (!wide(run) && run.format.planes == run.format.colorChannels) {
-        finished = styleAndOpacityByTable(run, buffers, pool, svc);
+    const bool byTable = !wide(run) && run.format.planes == run.format.colorChannels;
+    const StyleOpacityTable lightness = byTable ? StyleOpacityTable(run, buffers.outputMax, false)
+                                                : StyleOpacityTable();
+    const StyleOpacityTable chromatic = byTable && isLabMode(run.format.imageMode)
+                                            ? StyleOpacityTable(run, buffers.outputMax, true)
+                                            : StyleOpacityTable();
+    // Without memory for its tables the step still runs, sample by sample.
+    if (byTable && lightness.ready() && (chromatic.ready() || !isLabMode(run.format.imageMode))) {
+        finished = styleAndOpacityByTable(run, buffers, pool, svc, lightness, chromatic);
     } else {
         svc.sleepMilliseconds(1);
         const bool lum = run.settings.luminosity != 0;

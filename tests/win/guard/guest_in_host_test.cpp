@@ -312,7 +312,9 @@ TEST_F(GuestInHost, AFaultInsideTheBlurIsReportedOnceAndLeaksNothing) {
         ASSERT_TRUE(host.loaded());
         host.resizeImage(600, 400);
         const int middleCheck = abortCheckInTheMiddleOfTheBlur(host);
-        constexpr int kRounds = 8;
+        // Enough rounds that a block as small as the style step's 64 KB table,
+        // lost at every fault, stands out of what the heaps keep.
+        constexpr int kRounds = 20;
         std::size_t settled = 0;
         int settledThreads = 0;
         for (int round = 0; round < kRounds; ++round) {
