@@ -30,7 +30,7 @@ struct FastBlurJob {
 };
 
 // Every thread's lane buffers: one lane group's S and T for each group of a
-// column strip.
+// strip of lines.
 struct LaneBuffers {
     std::int32_t* sBase;
     std::int32_t* tBase;
@@ -39,6 +39,31 @@ struct LaneBuffers {
 
     std::int32_t* s(int worker, int group) const { return sBase + worker * perWorker + group * perGroup; }
     std::int32_t* t(int worker, int group) const { return tBase + worker * perWorker + group * perGroup; }
+};
+
+// Samples of a row the column pass over all channels steps through at once.
+inline constexpr int kColumnSamples = 256;
+
+// Every thread's buffers of the column pass over all channels: the three
+// filter states of each sample of a strip, and the strip's rows near the
+// tile's end as they were before the pass, which its tail reads back.
+struct ColumnBuffers {
+    double* stateBase;
+    unsigned char* tailBase;
+    std::ptrdiff_t tailBytes;  // one thread's tail rows
+
+    double* states(int worker) const { return stateBase + worker * 3 * kColumnSamples; }
+    unsigned char* tail(int worker) const { return tailBase + worker * tailBytes; }
+};
+
+// Everything the passes work in besides the image; what a path does not use is null.
+struct BlurBuffers {
+    std::int32_t* sLanes;
+    std::int32_t* tLanes;
+    std::ptrdiff_t positions;  // lane buffer entries per line
+    std::ptrdiff_t perWorker;  // lane buffer entries per thread
+    ColumnBuffers columns;
+    void* plane;
 };
 
 // Blurs the channels in place in the output. Pixels that hold only blurred
@@ -51,7 +76,9 @@ struct LaneBuffers {
 class FastBlur {
   public:
     FastBlur(const FastBlurJob& job, int threads);
-    bool ready() const { return sLanes_ && tLanes_ && (allChannels_ || plane_); }
+    bool ready() const {
+        return sLanes_ && tLanes_ && (allChannels_ ? states_ && tailRows_ : plane_ != nullptr);
+    }
     // pool has at most the threads given at construction. Answers false
     // when a report after a pass asked to stop.
     bool run(EffectServices& services, WorkerPool& pool);
@@ -63,6 +90,9 @@ class FastBlur {
     std::unique_ptr<std::int32_t[]> sLanes_;
     std::unique_ptr<std::int32_t[]> tLanes_;
     bool allChannels_ = false;  // all channels at once, in place; no plane
+    std::unique_ptr<double[]> states_;           // the column pass over all channels
+    std::unique_ptr<unsigned char[]> tailRows_;  // the same
+    std::ptrdiff_t tailBytes_ = 0;
     std::unique_ptr<unsigned char[]> plane_;  // one channel of the tile, strip by strip
 };
 

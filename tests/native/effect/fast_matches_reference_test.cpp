@@ -35,7 +35,9 @@ RandomCase makeCase(unsigned seed) {
     const int modes[] = {1, 3, 4, 9, 10, 11, 12, 13};
     const int mode = modes[pick(rng, 0, 7)];
     const bool alpha = pick(rng, 0, 1);
-    const int width = pick(rng, 1, 48), height = pick(rng, 1, 40);
+    // Now and then rows longer than one strip the column pass steps through at once.
+    const int width = pick(rng, 0, 7) == 0 ? pick(rng, 49, 160) : pick(rng, 1, 48);
+    const int height = pick(rng, 1, 40);
     MemoryRequest r(formatOf(mode, alpha), width, height, pick(rng, 0, 3));
 
     // Samples; now and then 16-bit ones above the maximum, as a careless host might send.
