@@ -43,17 +43,23 @@ struct LaneBuffers {
 
 // Samples of a row the column pass over all channels steps through at once.
 inline constexpr int kColumnSamples = 256;
+// The row pass over all channels holds up to sixteen lanes per channel.
+inline constexpr int kMostSweptChannels = kColumnSamples / 16;
 
-// Every thread's buffers of the column pass over all channels: the three
-// filter states of each sample of a strip, and the strip's rows near the
-// tile's end as they were before the pass, which its tail reads back.
-struct ColumnBuffers {
+// Every thread's buffers of the passes over all channels: the three filter
+// states of each lane, the positions near a line's end as they were before
+// the pass, which its tail reads back, and the row pass's band of rows
+// turned over.
+struct SweepBuffers {
     double* stateBase;
-    unsigned char* tailBase;
-    std::ptrdiff_t tailBytes;  // one thread's tail rows
+    unsigned char* keptBase;
+    std::ptrdiff_t keptBytes;  // one thread's
+    unsigned char* bandBase;
+    std::ptrdiff_t bandBytes;  // one thread's
 
     double* states(int worker) const { return stateBase + worker * 3 * kColumnSamples; }
-    unsigned char* tail(int worker) const { return tailBase + worker * tailBytes; }
+    unsigned char* kept(int worker) const { return keptBase + worker * keptBytes; }
+    unsigned char* band(int worker) const { return bandBase + worker * bandBytes; }
 };
 
 // Everything the passes work in besides the image; what a path does not use is null.
@@ -62,7 +68,7 @@ struct BlurBuffers {
     std::int32_t* tLanes;
     std::ptrdiff_t positions;  // lane buffer entries per line
     std::ptrdiff_t perWorker;  // lane buffer entries per thread
-    ColumnBuffers columns;
+    SweepBuffers sweeps;
     void* plane;
 };
 
@@ -77,7 +83,8 @@ class FastBlur {
   public:
     FastBlur(const FastBlurJob& job, int threads);
     bool ready() const {
-        return sLanes_ && tLanes_ && (allChannels_ ? states_ && tailRows_ : plane_ != nullptr);
+        if (allChannels_) return states_ && kept_ && band_;
+        return sLanes_ && tLanes_ && plane_;
     }
     // pool has at most the threads given at construction. Answers false
     // when a report after a pass asked to stop.
@@ -90,9 +97,12 @@ class FastBlur {
     std::unique_ptr<std::int32_t[]> sLanes_;
     std::unique_ptr<std::int32_t[]> tLanes_;
     bool allChannels_ = false;  // all channels at once, in place; no plane
-    std::unique_ptr<double[]> states_;           // the column pass over all channels
-    std::unique_ptr<unsigned char[]> tailRows_;  // the same
-    std::ptrdiff_t tailBytes_ = 0;
+    // The passes over all channels.
+    std::unique_ptr<double[]> states_;
+    std::unique_ptr<unsigned char[]> kept_;
+    std::ptrdiff_t keptBytes_ = 0;
+    std::unique_ptr<unsigned char[]> band_;
+    std::ptrdiff_t bandBytes_ = 0;
     std::unique_ptr<unsigned char[]> plane_;  // one channel of the tile, strip by strip
 };
 

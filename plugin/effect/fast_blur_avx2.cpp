@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "sample_transpose.h"
+
 namespace vel::effect {
 
 bool avx2LanesAvailable() {
