@@ -49,7 +49,9 @@ int processEffect(const EffectRun& run, ImageBuffers& buffers, EffectServices& s
                     makeBlurCoefficients(run.settings.radius, run.previewMode, run.zoom),
                     M,
                     hasAlpha ? cc + 1 : run.format.planes,
-                    path == EffectPath::fastBaseline ? LaneChoice::baseline : LaneChoice::widest};
+                    path == EffectPath::fastBaseline ? LaneChoice::baseline
+                    : path == EffectPath::fastAvx2   ? LaneChoice::avx2
+                                                     : LaneChoice::widest};
 
     const int threads = threadsFor(services.workerThreads());
     FastBlur blur(job, threads);

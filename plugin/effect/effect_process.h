@@ -9,9 +9,10 @@
 
 namespace vel::effect {
 
-// fast uses the widest vector lanes the processor has; fastBaseline keeps to
-// SSE2, which every supported processor has (same output bits either way).
-enum class EffectPath { fast, fastBaseline, reference };
+// fast uses the widest vector lanes the processor has; fastAvx2 at most
+// 256-bit ones; fastBaseline keeps to SSE2, which every supported processor
+// has (same output bits every way).
+enum class EffectPath { fast, fastAvx2, fastBaseline, reference };
 
 // Processes the request's tile in place in buffers.output. Asks the services
 // for scratch image 1 when buffers.scratch is null. Answers the handler's result.

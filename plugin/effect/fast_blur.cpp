@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "fast_blur_avx2.h"
+#include "fast_blur_wide.h"
 #include "image_modes.h"
 #include "sample_transpose.h"
 #include "sse2_lanes.h"
@@ -62,7 +62,8 @@ FastBlur::FastBlur(const FastBlurJob& job, int threads) : job_(job) {
 }
 
 bool FastBlur::run(EffectServices& services, WorkerPool& pool) {
-    static const bool wide = avx2LanesAvailable();
+    static const bool avx2 = avx2LanesAvailable();
+    static const bool avx512 = avx512LanesAvailable();
     const BlurBuffers buffers{
         sLanes_.get(),
         tLanes_.get(),
@@ -70,7 +71,9 @@ bool FastBlur::run(EffectServices& services, WorkerPool& pool) {
         perWorker_,
         SweepBuffers{states_.get(), kept_.get(), keptBytes_, band_.get(), bandBytes_},
         plane_.get()};
-    if (wide && job_.lanes != LaneChoice::baseline)
+    if (avx512 && job_.lanes == LaneChoice::widest)
+        return blurWithAvx512Lanes(job_, services, pool, buffers);
+    if (avx2 && job_.lanes != LaneChoice::baseline)
         return blurWithAvx2Lanes(job_, services, pool, buffers);
     return sse2::blurWithLanes<Sse2Lanes>(job_, services, pool, buffers);
 }

@@ -18,7 +18,7 @@
 namespace vel::effect {
 
 // Which vector width the blur may use; the results are the same bits.
-enum class LaneChoice { widest, baseline };
+enum class LaneChoice { widest, avx2, baseline };
 
 struct FastBlurJob {
     const EffectRun* run;

@@ -2,7 +2,7 @@
 // target pragmas uses the wider instructions; everything else, the standard
 // library's inline code included, stays at the baseline so that it can never
 // replace the baseline copy of itself at link time.
-#include "fast_blur_avx2.h"
+#include "fast_blur_wide.h"
 
 #include <immintrin.h>
 

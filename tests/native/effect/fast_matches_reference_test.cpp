@@ -84,6 +84,7 @@ TEST(FastPath, MatchesTheReferenceOnRandomRequests) {
     const Variant variants[] = {
         {EffectPath::fast, 1, "widest lanes, one thread"},
         {EffectPath::fast, 3, "widest lanes, three threads"},
+        {EffectPath::fastAvx2, 2, "256-bit lanes at most, two threads"},
         {EffectPath::fastBaseline, 2, "SSE2 lanes, two threads"},
     };
     for (unsigned seed = 1; seed <= 1500; ++seed) {
