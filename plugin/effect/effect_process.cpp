@@ -44,14 +44,15 @@ int processEffect(const EffectRun& run, ImageBuffers& buffers, EffectServices& s
 
     const int cc = run.format.colorChannels;
     const bool hasAlpha = run.format.planes > cc;
+    const LaneChoice lanes = path == EffectPath::fastBaseline ? LaneChoice::baseline
+                             : path == EffectPath::fastAvx2   ? LaneChoice::avx2
+                                                              : LaneChoice::widest;
     FastBlurJob job{&run,
                     &buffers,
                     makeBlurCoefficients(run.settings.radius, run.previewMode, run.zoom),
                     M,
                     hasAlpha ? cc + 1 : run.format.planes,
-                    path == EffectPath::fastBaseline ? LaneChoice::baseline
-                    : path == EffectPath::fastAvx2   ? LaneChoice::avx2
-                                                     : LaneChoice::widest};
+                    lanes};
 
     const int threads = threadsFor(services.workerThreads());
     FastBlur blur(job, threads);
@@ -63,12 +64,12 @@ int processEffect(const EffectRun& run, ImageBuffers& buffers, EffectServices& s
     // After a cancel in the final run the host restores its copy, so the
     // steps still to come are skipped; the preview goes on as the reference does.
     services.sleepMilliseconds(1);
-    bool goOn = !hasAlpha || fastPremultiply(run, buffers, pool, services);
+    bool goOn = !hasAlpha || fastPremultiply(run, buffers, pool, services, lanes);
     goOn = goOn && (blur.run(services, pool) || run.previewMode);
     services.showProgressPicture("progress20.bmp");
-    if (goOn && hasAlpha) goOn = fastDivideTransparency(run, buffers, pool, services);
+    if (goOn && hasAlpha) goOn = fastDivideTransparency(run, buffers, pool, services, lanes);
     services.showProgressPicture("progress60.bmp");
-    if (goOn) goOn = fastStyleAndOpacity(run, buffers, pool, services);
+    if (goOn) goOn = fastStyleAndOpacity(run, buffers, pool, services, lanes);
     if (!goOn) services.showProgressPicture("progress80.bmp");
     services.showProgressPicture("progress100.bmp");
     services.sleepMilliseconds(100);

@@ -13,12 +13,10 @@
 #include "effect_run.h"
 #include "effect_services.h"
 #include "image_buffers.h"
+#include "lane_choice.h"
 #include "worker_pool.h"
 
 namespace vel::effect {
-
-// Which vector width the blur may use; the results are the same bits.
-enum class LaneChoice { widest, avx2, baseline };
 
 struct FastBlurJob {
     const EffectRun* run;

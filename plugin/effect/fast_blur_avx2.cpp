@@ -16,11 +16,6 @@
 
 namespace vel::effect {
 
-bool avx2LanesAvailable() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
 #pragma GCC push_options
 #pragma GCC target("avx2")
 

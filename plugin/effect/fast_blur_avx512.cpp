@@ -17,11 +17,6 @@
 
 namespace vel::effect {
 
-bool avx512LanesAvailable() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
-}
-
 #pragma GCC push_options
 #pragma GCC target("avx2,avx512f,avx512vl")
 // GCC 12's 512-bit conversions start from a deliberately undefined register,

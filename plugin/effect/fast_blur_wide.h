@@ -6,11 +6,6 @@
 
 namespace vel::effect {
 
-// True when the processor and the system run 256-bit (AVX2) or 512-bit
-// (AVX-512 F and VL) instructions.
-bool avx2LanesAvailable();
-bool avx512LanesAvailable();
-
 bool blurWithAvx2Lanes(const FastBlurJob& job, EffectServices& svc, WorkerPool& pool,
                        const BlurBuffers& buffers);
 bool blurWithAvx512Lanes(const FastBlurJob& job, EffectServices& svc, WorkerPool& pool,

@@ -8,17 +8,18 @@
 #include "effect_run.h"
 #include "effect_services.h"
 #include "image_buffers.h"
+#include "lane_choice.h"
 #include "worker_pool.h"
 
 namespace vel::effect {
 
 bool fastPremultiply(const EffectRun& run, const ImageBuffers& buffers, WorkerPool& pool,
-                     EffectServices& svc);
+                     EffectServices& svc, LaneChoice lanes);
 bool fastDivideTransparency(const EffectRun& run, const ImageBuffers& buffers, WorkerPool& pool,
-                            EffectServices& svc);
+                            EffectServices& svc, LaneChoice lanes);
 // The style step, the "progress80.bmp" picture and the opacity step, done
 // in one sweep over the tile.
 bool fastStyleAndOpacity(const EffectRun& run, const ImageBuffers& buffers, WorkerPool& pool,
-                         EffectServices& svc);
+                         EffectServices& svc, LaneChoice lanes);
 
 }  // namespace vel::effect
