@@ -74,9 +74,10 @@ struct BlurBuffers {
 // channels (the common case) are blurred all channels at once, each pass's
 // results written back over the samples it consumed; other layouts go one
 // channel at a time through a plane of that channel (the intermediate the
-// reference keeps in scratch image 1). The line buffers (for `threads`
-// threads) and any plane are taken at construction, before any pixel
-// changes, so a caller can still choose another path when they are missing.
+// reference keeps in scratch image 1). Every thread's buffers (for
+// `threads` threads) and any plane are taken at construction, before any
+// pixel changes, so a caller can still choose another path when they are
+// missing.
 class FastBlur {
   public:
     FastBlur(const FastBlurJob& job, int threads);
