@@ -37,10 +37,6 @@ int processEffect(const EffectRun& run, ImageBuffers& buffers, EffectServices& s
 
     if (!effectHasWork(run, services)) return kEffectDone;
     const int M = sampleMaxForMode(run.format.imageMode);
-    if (!buffers.scratch) {
-        buffers.scratch = services.requestScratchImage();
-        if (!buffers.scratch) return kEffectDone;
-    }
 
     const int cc = run.format.colorChannels;
     const bool hasAlpha = run.format.planes > cc;
@@ -56,9 +52,18 @@ int processEffect(const EffectRun& run, ImageBuffers& buffers, EffectServices& s
 
     const int threads = threadsFor(services.workerThreads());
     FastBlur blur(job, threads);
-    // Without memory for its line buffers the fast path cannot run; the
-    // reference needs none and nothing has been touched yet.
+    // Without memory for its own buffers the fast path cannot run; the
+    // reference needs none and nothing has been touched yet. It asks for
+    // scratch image 1 itself.
     if (!blur.ready()) return runReferenceOnBuffers(run, buffers, services);
+    // A run that has no scratch image 1 asks for it only when the blur reads
+    // it: a whole image blurred all channels at once never does, and is
+    // spared an image-sized block (a scripted run, before any dialog has
+    // asked for one up front).
+    if (!buffers.scratch && blur.readsScratch()) {
+        buffers.scratch = services.requestScratchImage();
+        if (!buffers.scratch) return kEffectDone;
+    }
     WorkerPool pool(threads);
 
     // After a cancel in the final run the host restores its copy, so the

@@ -61,6 +61,11 @@ FastBlur::FastBlur(const FastBlurJob& job, int threads) : job_(job) {
         new (std::nothrow) unsigned char[strips * sse2::kStripColumns * rows * sampleBytes]);
 }
 
+bool FastBlur::readsScratch() const {
+    const TileGeometry& tile = job_.run->tile;
+    return !allChannels_ || tile.yStart > 0 || tile.yEnd < tile.bufferHeight;
+}
+
 bool FastBlur::run(EffectServices& services, WorkerPool& pool) {
     static const bool avx2 = avx2LanesAvailable();
     static const bool avx512 = avx512LanesAvailable();

@@ -88,6 +88,10 @@ class FastBlur {
     // pool has at most the threads given at construction. Answers false
     // when a report after a pass asked to stop.
     bool run(EffectServices& services, WorkerPool& pool);
+    // Whether run() reads scratch image 1: the per-channel passes keep their
+    // intermediate in a plane filled from it, the passes over all channels
+    // read only the rows above and below the tile from it.
+    bool readsScratch() const;
 
   private:
     FastBlurJob job_;

@@ -121,7 +121,8 @@ TEST(FastPath, MatchesTheReferenceOnRandomRequests) {
             if (!fastServices.sleeps.empty()) {
                 ASSERT_EQ(fastServices.sleeps.back(), referenceServices.sleeps.back());
             }
-            ASSERT_EQ(fastServices.scratchRequests, referenceServices.scratchRequests);
+            // The fast path asks for scratch image 1 only where it reads it.
+            ASSERT_LE(fastServices.scratchRequests, referenceServices.scratchRequests);
             ASSERT_EQ(fast.outputSamples(), reference.outputSamples());
         }
     }

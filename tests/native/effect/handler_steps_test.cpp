@@ -65,9 +65,12 @@ TEST_P(HandlerSteps, RefusesUnsupportedModes) {
     }
 }
 
+// A tile short of the buffer's top and bottom rows: every path reads the
+// rows around it from scratch image 1.
 TEST_P(HandlerSteps, RequestsScratchImageOneWhenTheRunHasNone) {
     MemoryRequest withScratch(formatOf(3, false), 17, 13);
     testing::fillRandom(withScratch, 4);
+    withScratch.setTile(0, 2, 17, 11);
     MemoryRequest without = withScratch;
     without.dropScratch();
 
@@ -82,6 +85,7 @@ TEST_P(HandlerSteps, RequestsScratchImageOneWhenTheRunHasNone) {
 TEST_P(HandlerSteps, LeavesTheImageAloneWhenNoScratchImageCanBeHad) {
     MemoryRequest r(formatOf(3, false), 8, 8);
     testing::fillRandom(r, 4);
+    r.setTile(0, 1, 8, 7);
     MemoryRequest before = r;
     r.dropScratch();
     RecordingServices svc(&r);
@@ -89,6 +93,35 @@ TEST_P(HandlerSteps, LeavesTheImageAloneWhenNoScratchImageCanBeHad) {
     EXPECT_EQ(process(r, r.makeRun(settings(20, kSoftFocus)), svc, GetParam()), kEffectDone);
     EXPECT_EQ(r.outputSamples(), before.outputSamples());
     EXPECT_TRUE(svc.progress.empty());
+}
+
+// A whole image blurred all channels at once never reads scratch image 1:
+// the fast paths neither ask for it nor need it, and give the reference's
+// pixels.
+TEST(FastPathScratch, AWholeImageNeedsNoScratchImageOne) {
+    struct Case {
+        int mode;
+        bool alpha;
+        int radius;
+    };
+    const Case cases[] = {{3, false, 20}, {3, true, 200}, {11, true, 20}, {1, false, 1000}};
+    for (const Case& c : cases) {
+        for (EffectPath path : {EffectPath::fast, EffectPath::fastBaseline}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << c.mode << (c.alpha ? " with" : " without")
+                                              << " transparency, radius " << c.radius);
+            MemoryRequest reference(formatOf(c.mode, c.alpha), 23, 19);
+            testing::fillRandom(reference, 7);
+            MemoryRequest fast = reference;
+            fast.dropScratch();
+            RecordingServices referenceServices(&reference), fastServices(&fast);
+            fastServices.grantScratch = false;
+            process(reference, reference.makeRun(settings(c.radius, kSoftFocus)), referenceServices,
+                    EffectPath::reference);
+            process(fast, fast.makeRun(settings(c.radius, kSoftFocus)), fastServices, path);
+            EXPECT_EQ(fastServices.scratchRequests, 0);
+            EXPECT_EQ(fast.outputSamples(), reference.outputSamples());
+        }
+    }
 }
 
 // The reference's progress call by call; the fast path keeps its ranges and

@@ -66,9 +66,10 @@ TEST_F(SofteningModule, NewBlockHoldsTheDialogsDefaults) {
 }
 
 // A scripted first run has no scratch image 1 (only the dialog's set-up asks
-// for it): the effect gets one itself, the block remembers to provide it,
-// and a repeat of the filter on the same block gives the same pixels.
-TEST(SofteningModuleFirstRun, ProvidesScratchImageAndTheRepeatAgrees) {
+// for it). The whole image in one tile, blurred all channels at once, needs
+// none: the effect asks for none, so the block does not ask later runs to be
+// given one, and a repeat of the filter on the same block gives the same pixels.
+TEST(SofteningModuleFirstRun, NeedsNoScratchImageAndTheRepeatAgrees) {
     MessageBoxResponder responder;
     struct Case {
         ps::int16 mode;
@@ -95,7 +96,7 @@ TEST(SofteningModuleFirstRun, ProvidesScratchImageAndTheRepeatAgrees) {
         ASSERT_EQ(fresh.call(ps::filterSelectorStart), ps::noErr);
         EXPECT_EQ(imageOf(fresh, 57, 43, c.planes), expected);
         EXPECT_NE(imageOf(fresh, 57, 43, c.planes), input);
-        EXPECT_EQ(fresh.parameterBlock()->handlerOptions[3], 1);
+        EXPECT_EQ(fresh.parameterBlock()->handlerOptions[3], 0);
         EXPECT_EQ(fresh.buffersAllocated, fresh.buffersFreed);
 
         // The host repeats the filter: input is the unfiltered image again.
