@@ -29,6 +29,9 @@ namespace {
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr double kMegapixels = kWidth * double(kHeight) / 1e6;
+// Runs of each fast-path figure; the best stands. A shared machine now and
+// then slows a run by a fifth or more while other work holds the memory.
+constexpr int kRepeats = 5;
 
 // The run's yields and final pause are left out of the figures: they are
 // fixed waits, not arithmetic.
@@ -169,7 +172,7 @@ int main(int argc, char** argv) {
     std::printf(
         "1 thr: one thread, processor time of the work alone (the machine may be shared).\n"
         "all: %d threads, wall time; all cpu: their processor time added up (what the threads "
-        "cost beyond one).\nSSE2: the baseline lanes, one thread (best of 3 each); ref: the "
+        "cost beyond one).\nSSE2: the baseline lanes, one thread (best of 5 each, as 1 thr and all); ref: the "
         "reference (1 run); same: all outputs identical.\nG'MIC: one x and one y vanvliet pass "
         "with the matching sigma (gmic's time with the passes less its time without\nthem), "
         "one thread (processor time) and all threads (wall time). OpenCV: GaussianBlur with "
@@ -194,13 +197,14 @@ int main(int argc, char** argv) {
         for (int radius : radii) {
             EffectSettings settings;
             settings.radius = radius;
-            const double baselineMs = timeEffect(request, settings, EffectPath::fastBaseline, 3);
+            const double baselineMs =
+                timeEffect(request, settings, EffectPath::fastBaseline, kRepeats);
             const std::vector<int> baselineOutput = request.outputSamples();
             double allProcessorMs = -1;
             const double allMs =
-                timeEffect(request, settings, EffectPath::fast, 3, processors, &allProcessorMs);
+                timeEffect(request, settings, EffectPath::fast, kRepeats, processors, &allProcessorMs);
             bool identical = request.outputSamples() == baselineOutput;
-            const double fastMs = timeEffect(request, settings, EffectPath::fast, 3);
+            const double fastMs = timeEffect(request, settings, EffectPath::fast, kRepeats);
             fastTimes.push_back(fastMs);
             identical = identical && request.outputSamples() == baselineOutput;
             double referenceMs = -1, gmicMs = -1, gmicAllMs = -1, openCvMs = -1;
