@@ -4,7 +4,7 @@
 // can never replace the baseline copy of itself at link time.
 #include "pixel_steps_avx2.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,7 +24,10 @@ namespace vel::effect {
 
 namespace avx2 {
 
+// The division's 256-bit form (see the step).
+#define VEL_PIXEL_STEPS_256 1
 #include "fast_pixel_steps.inc"
+#undef VEL_PIXEL_STEPS_256
 
 }  // namespace avx2
 

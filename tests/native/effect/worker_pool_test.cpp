@@ -90,7 +90,9 @@ TEST(WorkerPool, AStopLeavesTheRemainingBandsUndone) {
         EXPECT_FALSE(all);
         // Alone, the first check follows the first band; with workers it comes
         // within milliseconds, long before the 0.4 s that all bands take.
-        if (threads == 1) EXPECT_EQ(ran.load(), 1);
+        if (threads == 1) {
+            EXPECT_EQ(ran.load(), 1);
+        }
         EXPECT_LT(ran.load(), kBands / 2);
         int finished = 0;
         for (int b = 0; b < kBands; ++b) finished += pool.finished(b);
