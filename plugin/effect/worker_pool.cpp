@@ -1,15 +1,21 @@
 // The pool's threads and the hand-over of one run's bands.
 //
-// A run goes in batches: the workers take bands for a few milliseconds and
-// park, and only then does the calling thread run the check (the host's
-// progress and cancel callbacks). So no host callback is ever made while a
-// band is in progress, and whatever a callback does (fault, or raise an
-// exception of the host's that unwinds our frames on its way to the host's
-// handler) meets workers that are idle: they wait on the heap state, never
-// on a frame, and nothing of the run's frames is in use by another thread.
-// A fault in a band is caught by the worker's own guard and ends the run
-// once every worker has parked. Idle workers of a pool whose frame a fault
-// or an unwind took away are joined by abandonRunningPools.
+// A run goes in batches: the calling thread and the workers take bands for
+// a few milliseconds, the workers park, and only then does the calling
+// thread run the check (the host's progress and cancel callbacks). So no
+// host callback is ever made while a band is in progress, and whatever a
+// callback does (fault, or raise an exception of the host's that unwinds our
+// frames on its way to the host's handler) meets workers that are idle: they
+// wait on the heap state, never on a frame, and nothing of the run's frames
+// is in use by another thread. A fault in a band is caught by its thread's
+// guard and ends the run once every worker has parked. Idle workers of a
+// pool whose frame a fault or an unwind took away are joined by
+// abandonRunningPools.
+//
+// Between batches a worker first watches for the next one for a moment
+// before it sleeps, and the calling thread watches for the workers to park:
+// the check is usually quick, and waking a sleeping thread costs a good part
+// of a millisecond on some machines, every batch.
 #include "worker_pool.h"
 
 #include <atomic>
@@ -31,8 +37,8 @@ struct PoolState {
     std::mutex mutex;
     std::condition_variable wake;  // a new run, or the end of the pool
     std::condition_variable idle;  // a worker left the run
-    std::uint64_t generation = 0;  // counts runs, so a worker joins each once
-    int busy = 0;                  // workers inside the current run
+    std::atomic<std::uint64_t> generation{0};  // counts batches, so a worker joins each once
+    std::atomic<int> busy{0};                   // workers inside the current batch
     bool closing = false;
 
     const WorkerPool::Work* work = nullptr;
@@ -95,6 +101,21 @@ struct BandsCall {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kBatch = std::chrono::milliseconds(WorkerPool::kCheckIntervalMs);
+// How long a thread watches for the other side before it sleeps.
+constexpr auto kWatch = std::chrono::microseconds(200);
+
+// Answers whether ready() came true within kWatch.
+template <class Ready>
+bool watchFor(const Ready& ready) {
+    const auto until = Clock::now() + kWatch;
+    do {
+        for (int i = 0; i < 64; ++i) {
+            if (ready()) return true;
+            std::this_thread::yield();
+        }
+    } while (Clock::now() < until);
+    return ready();
+}
 
 // One worker's share of a batch: bands until the batch's time is up (at
 // least one, so that every batch moves the run on however late the worker
@@ -120,11 +141,12 @@ void takeBands(void* argument) {
 void workerLoop(PoolState& s, int worker) {
     std::uint64_t seen = 0;
     for (;;) {
+        watchFor([&] { return s.generation.load() != seen; });
         {
             std::unique_lock<std::mutex> lock(s.mutex);
-            s.wake.wait(lock, [&] { return s.closing || s.generation != seen; });
+            s.wake.wait(lock, [&] { return s.closing || s.generation.load() != seen; });
             if (s.closing) return;
-            seen = s.generation;
+            seen = s.generation.load();
         }
         BandsCall call{&s, worker};
         // The band the fault ended is left unfinished; the others stop at their next band.
@@ -138,8 +160,9 @@ void workerLoop(PoolState& s, int worker) {
 }
 
 void waitForWorkers(PoolState& s) {
+    if (watchFor([&] { return s.busy.load() == 0; })) return;
     std::unique_lock<std::mutex> lock(s.mutex);
-    s.idle.wait(lock, [&] { return s.busy == 0; });
+    s.idle.wait(lock, [&] { return s.busy.load() == 0; });
 }
 
 void closeAndJoin(PoolState& s) {
@@ -172,8 +195,8 @@ void runCheck(void* argument) {
 void startBatch(PoolState& s) {
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        s.busy = static_cast<int>(s.workers.size());
-        ++s.generation;
+        s.busy.store(static_cast<int>(s.workers.size()));
+        s.generation.fetch_add(1);
     }
     s.wake.notify_all();
 }
@@ -182,12 +205,14 @@ bool bandsLeft(const PoolState& s) {
     return s.next.load() < s.bands;
 }
 
-// The calling thread's part of a run with workers: a batch, the check while
-// every worker is parked, the next batch, until the bands are done or a
-// check, a failure or a fault ends the run.
+// The calling thread's part of a run with workers: a batch, in which it
+// takes bands too, the check once every worker has parked, the next batch,
+// until the bands are done or a check, a failure or a fault ends the run.
 void runInBatches(PoolState& s, const WorkerPool::Check& check) {
     for (;;) {
         startBatch(s);
+        BandsCall own{&s, 0};
+        if (const std::uint32_t code = runGuardedBody(takeBands, &own)) failWithFault(s, code);
         waitForWorkers(s);
         if (s.stop.load() || !bandsLeft(s)) return;
         // Guarded: a host callback that faults is a fault of the run. An
@@ -258,7 +283,7 @@ WorkerPool::WorkerPool(int threads) : state_(new PoolState) {
     PoolState* s = state_;
     list(s);
     if (threads < 2) return;
-    for (int i = 0; i < threads; ++i) {
+    for (int i = 1; i < threads; ++i) {
         try {
             s->workers.emplace_back([s, i] { workerLoop(*s, i); });
         } catch (const std::system_error&) {
@@ -274,7 +299,7 @@ WorkerPool::~WorkerPool() {
 }
 
 int WorkerPool::threads() const {
-    return state_->workers.empty() ? 1 : static_cast<int>(state_->workers.size());
+    return static_cast<int>(state_->workers.size()) + 1;
 }
 
 bool WorkerPool::finished(int band) const {

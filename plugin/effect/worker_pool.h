@@ -1,18 +1,19 @@
 // A small pool of worker threads that lives for one processing request.
 //
 // Work comes in bands (a group of rows, a strip of columns) taken in turn by
-// the threads, in batches of a few milliseconds. Only the calling thread
-// talks to the host, and only between batches, while every worker is
-// parked: it runs the caller's check (progress and the cancel answer), and
-// a check that asks to stop ends the run there. With one thread the calling
-// thread takes the bands itself and checks between them. An exception in
-// any thread stops the others and is rethrown on the calling thread once
-// all of them are idle, so nothing escapes a worker.
+// the calling thread and the pool's workers, in batches of a few
+// milliseconds. Only the calling thread talks to the host, and only between
+// batches, when its own bands are done and every worker is parked: it runs
+// the caller's check (progress and the cancel answer), and a check that
+// asks to stop ends the run there. With one thread the calling thread takes
+// the bands alone and checks between them. An exception in any thread stops
+// the others and is rethrown on the calling thread once all of them are
+// idle, so nothing escapes a worker.
 //
 // Processor faults (a bad image pointer from the host, a host callback that
-// faults) are caught by a guard the platform side lends the pool: a worker's
-// bands and the calling thread's checks run inside it, and a fault stops the
-// run like an exception does, reaching the caller as CaughtFault.
+// faults) are caught by a guard the platform side lends the pool: every
+// thread's bands and the calling thread's checks run inside it, and a fault
+// stops the run like an exception does, reaching the caller as CaughtFault.
 #pragma once
 
 #include <cstdint>
@@ -42,13 +43,15 @@ struct PoolState;
 
 class WorkerPool {
   public:
-    // Work on one band; worker is 0 .. threads() - 1, for per-thread buffers.
+    // Work on one band; worker is 0 .. threads() - 1 (0: the calling
+    // thread), for per-thread buffers.
     using Work = std::function<void(int band, int worker)>;
     // Runs on the calling thread; false asks every thread to stop.
     using Check = std::function<bool()>;
 
-    // Starts `threads` workers when that is more than one. When the system
-    // refuses a thread the pool works with those it has (or alone).
+    // With `threads` more than one, starts threads - 1 workers to take
+    // bands beside the calling thread. When the system refuses a thread the
+    // pool works with those it has (or alone).
     explicit WorkerPool(int threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;

@@ -249,7 +249,7 @@ TEST(WorkerPool, AbandoningJoinsTheWorkersOfAPoolWhoseFrameIsGone) {
             return true;
         };
         if (setjmp(faulted) == 0) pool->run(midRun ? 5000 : 20, work, check);
-        EXPECT_EQ(threadsOfThisProcess(), before + 3);
+        EXPECT_EQ(threadsOfThisProcess(), before + 2);  // the calling thread is the third
 
         abandonRunningPools();
         // A joined thread may stay listed for a moment; one left running stays for good.
