@@ -197,16 +197,28 @@ int main(int argc, char** argv) {
         for (int radius : radii) {
             EffectSettings settings;
             settings.radius = radius;
-            const double baselineMs =
-                timeEffect(request, settings, EffectPath::fastBaseline, kRepeats);
-            const std::vector<int> baselineOutput = request.outputSamples();
-            double allProcessorMs = -1;
-            const double allMs =
-                timeEffect(request, settings, EffectPath::fast, kRepeats, processors, &allProcessorMs);
-            bool identical = request.outputSamples() == baselineOutput;
-            const double fastMs = timeEffect(request, settings, EffectPath::fast, kRepeats);
+            // The three figures' runs take turns, so that a spell of
+            // contention on a shared machine falls on one round, not on all
+            // runs of one figure.
+            double baselineMs = 1e300, allMs = 1e300, fastMs = 1e300, allProcessorMs = -1;
+            std::vector<int> baselineOutput;
+            bool identical = true;
+            for (int round = 0; round < kRepeats; ++round) {
+                baselineMs = std::min(baselineMs,
+                                      timeEffect(request, settings, EffectPath::fastBaseline, 1));
+                if (round == 0) baselineOutput = request.outputSamples();
+                double processorMs = -1;
+                const double ms =
+                    timeEffect(request, settings, EffectPath::fast, 1, processors, &processorMs);
+                if (ms < allMs) {
+                    allMs = ms;
+                    allProcessorMs = processorMs;
+                }
+                identical = identical && request.outputSamples() == baselineOutput;
+                fastMs = std::min(fastMs, timeEffect(request, settings, EffectPath::fast, 1));
+                identical = identical && request.outputSamples() == baselineOutput;
+            }
             fastTimes.push_back(fastMs);
-            identical = identical && request.outputSamples() == baselineOutput;
             double referenceMs = -1, gmicMs = -1, gmicAllMs = -1, openCvMs = -1;
             if (!quick) {
                 referenceMs = timeEffect(request, settings, EffectPath::reference, 1);
