@@ -48,11 +48,12 @@ TEST(EditorRepeatedRuns, MemoryStaysFlat) {
         if (run == 4) settled = committedBytes();
     }
     EXPECT_FALSE(bitmap == original);
-    const std::size_t grown = committedBytes() - settled;
+    // Signed: the runs may as well give a page back.
+    const long long grown = static_cast<long long>(committedBytes()) - static_cast<long long>(settled);
     RecordProperty("committed_growth", std::to_string(grown));
     // The parameter block alone is hundreds of kilobytes: one lost per run
     // would show here many times over.
-    EXPECT_LT(grown, std::size_t(256 * 1024));
+    EXPECT_LT(grown, 256 * 1024);
     host.UnloadPlugin();
 }
 
