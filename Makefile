@@ -37,7 +37,7 @@ bench: build-bench
 # out in out/Stillroom/ with the module in a subfolder of its program folder,
 # where it finds its filters, and, when a display is there, start it on the
 # softened photo without waiting for it.
-RUN_PHOTO ?= ../shared/testdata/astronaut.png
+RUN_PHOTO ?= photos/astronaut.png
 RUN_PREFIX := $(CURDIR)/build/win32/wineprefix
 run: dist
 	@mkdir -p out/Stillroom/Plug-ins

@@ -21,10 +21,7 @@ fi
 dist=$(cd "${1:-$root/dist}" && pwd)
 build=$(cd "${2:-$root/build/win32}" && pwd)
 docs="$root/docs"
-# The screenshot programs read their photos from the folder their tree was
-# configured with; the pictures take theirs from the same place.
-configured=$(sed -n 's/^VEL_TESTDATA_FOLDER:PATH=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
-photos="${VEL_TESTDATA:-${configured:-$root/../shared/testdata}}"
+photos="$root/photos"
 photo="$photos/astronaut.png"
 psrun="$dist/psrun.exe"
 module="$dist/cv-velutine2.8bf"

@@ -148,7 +148,7 @@ struct ImageCase {
 
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    // A work tree that does not sit beside shared/ names the photo itself.
+    // Any other photo may be named for a run.
     const char* photoPath = std::getenv("VEL_BENCH_PHOTO");
     Photo photo = loadPhoto(photoPath && *photoPath ? photoPath : VEL_BENCH_PHOTO);
     if (photo.rgb.empty()) return 1;

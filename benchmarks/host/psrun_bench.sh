@@ -9,7 +9,7 @@
 # build-win32 build-win64); a tree that is not is skipped.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
-photo="${VEL_BENCH_PHOTO:-$root/../shared/testdata/astronaut.png}"
+photo="${VEL_BENCH_PHOTO:-$root/photos/astronaut.png}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 /usr/bin/convert "$photo" -resize '6000x4000!' "$work/photo.png"
