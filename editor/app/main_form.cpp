@@ -162,7 +162,7 @@ LRESULT TMainForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TMainForm::FormCreate() {
-    pluginList_ = std::make_unique<pshost::TPSPluginList>(moduleFiles_);
+    pluginList_ = std::make_unique<pshost::TPSPluginList>(moduleFiles_, pshost::kThisBuildsModules);
     filterHost_.SetParentWindow(window_);
     filterHost_.DisplayOutput = false;
     filterHost_.ForeColor = 0;

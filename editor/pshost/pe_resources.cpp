@@ -84,7 +84,8 @@ private:
         const std::uint64_t coff = std::uint64_t{peOffset} + 4;
         std::uint16_t sectionCount = 0;
         std::uint16_t optionalSize = 0;
-        if (!reader_.u16(coff + 2, sectionCount) || !reader_.u16(coff + 16, optionalSize)) {
+        if (!reader_.u16(coff, result_.machine) || !reader_.u16(coff + 2, sectionCount) ||
+            !reader_.u16(coff + 16, optionalSize)) {
             fail("truncated file header");
             return false;
         }

@@ -28,8 +28,16 @@ struct Resource {
     std::span<const std::uint8_t> data;  // points into the image passed in
 };
 
+// The file header's machine field: which processor the image's code is for.
+enum MachineType : std::uint16_t {
+    kMachineUnknown = 0,
+    kMachineI386 = 0x014C,
+    kMachineAmd64 = 0x8664,
+};
+
 struct ResourceDirectory {
-    std::vector<Resource> resources;  // in directory order: type, then name, then language
+    std::uint16_t machine = kMachineUnknown;  // as the file header states it
+    std::vector<Resource> resources;          // in directory order: type, then name, then language
     std::string error;                // empty when the image was read without trouble
 };
 

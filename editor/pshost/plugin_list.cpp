@@ -19,9 +19,11 @@ const pe::Resource* findResource(const pe::ResourceDirectory& dir, const pe::Res
 
 }  // namespace
 
-std::vector<TPSPluginInfo> readModuleEntries(std::span<const std::uint8_t> image, const std::string& fileName) {
+std::vector<TPSPluginInfo> readModuleEntries(std::span<const std::uint8_t> image, const std::string& fileName,
+                                             const ModuleMachine& machine) {
     std::vector<TPSPluginInfo> entries;
     const pe::ResourceDirectory dir = pe::readResources(image);
+    if (dir.machine != machine.machine) return entries;
     std::vector<pe::ResourceKey> seen;
     for (const pe::Resource& pipl : pe::resourcesOfType(dir, typeKey("PIPL"))) {
         // A module may carry one property list in several languages: it is
@@ -31,6 +33,7 @@ std::vector<TPSPluginInfo> readModuleEntries(std::span<const std::uint8_t> image
         TPSPluginInfo info;
         info.FileName = fileName;
         readPropertyList(pipl.data, info);
+        info.EntryPoint = readEntryPointProperty(pipl.data, machine.entryKey);
         entries.push_back(std::move(info));
     }
     if (!entries.empty()) return entries;
@@ -51,14 +54,18 @@ std::vector<TPSPluginInfo> readModuleEntries(std::span<const std::uint8_t> image
     return entries;
 }
 
-TPSPluginList::TPSPluginList(ModuleFileSystem& files) : files_(files) {}
+TPSPluginList::TPSPluginList(ModuleFileSystem& files, ModuleMachine machine) : files_(files), machine_(machine) {}
 
 void TPSPluginList::AddModule(const std::string& fileName) {
     currentModule_ = fileName;
     std::vector<std::uint8_t> image;
     if (!files_.readFile(fileName, image)) return;  // unreadable modules are passed over silently
-    for (TPSPluginInfo& info : readModuleEntries(image, currentModule_))
+    for (TPSPluginInfo& info : readModuleEntries(image, currentModule_, machine_)) {
+        info.Name = files_.ansiToUtf8(info.Name);
+        info.Category = files_.ansiToUtf8(info.Category);
+        info.ColorPickerID = files_.ansiToUtf8(info.ColorPickerID);
         entries_.push_back(std::make_unique<TPSPluginInfo>(std::move(info)));
+    }
 }
 
 void TPSPluginList::AddFolder(std::string path, bool recursive) {

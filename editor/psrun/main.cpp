@@ -44,16 +44,12 @@ pshost::TPSPluginInfo findFilterEntry(const std::string& path) {
     std::vector<std::uint8_t> image;
     if (!files.readFile(path, image)) throw Failure("cannot read plug-in " + path);
     const pe::ResourceDirectory resources = pe::readResources(image);
-    std::vector<pshost::TPSPluginInfo> entries = pshost::readModuleEntries(image, path);
-    const auto pipls = pe::resourcesOfType(resources, pe::ResourceKey::named(u"PIPL"));
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].Kind != 0) continue;
-#ifdef _WIN64
-        // 64-bit modules name their entry under '8664'
-        if (i < pipls.size()) entries[i].EntryPoint = pshost::readEntryPointProperty(pipls[i].data, ps::fourCC('8', '6', '6', '4'));
-#endif
-        if (entries[i].EntryPoint.empty()) throw Failure("plug-in " + path + " names no entry point for this build");
-        return entries[i];
+    if (resources.machine != pe::kMachineUnknown && resources.machine != pshost::kThisBuildsModules.machine)
+        throw Failure("plug-in " + path + " is built for another processor than this psrun");
+    for (const pshost::TPSPluginInfo& entry : pshost::readModuleEntries(image, path, pshost::kThisBuildsModules)) {
+        if (entry.Kind != 0) continue;
+        if (entry.EntryPoint.empty()) throw Failure("plug-in " + path + " names no entry point for this build");
+        return entry;
     }
     if (!resources.error.empty()) throw Failure("plug-in " + path + " is not a module: " + resources.error);
     throw Failure("plug-in " + path + " describes no filter");

@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pshost::readPropertyList(pipl.data, info);
         pshost::readEntryPointProperty(pipl.data, 0x38363634);  // '8664'
     }
-    pshost::readModuleEntries(image, "C:\\Plug-ins\\fuzz.8bf");
+    pshost::readModuleEntries(image, "C:\\Plug-ins\\fuzz.8bf", pshost::kI386Modules);
+    pshost::readModuleEntries(image, "C:\\Plug-ins\\fuzz.8bf", pshost::kAmd64Modules);
     return 0;
 }

@@ -53,4 +53,12 @@ bool WindowsModuleFiles::readFile(const std::string& path, std::vector<std::uint
     return true;
 }
 
+std::string WindowsModuleFiles::ansiToUtf8(const std::string& text) {
+    if (text.empty()) return {};
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return narrow(wide);
+}
+
 }  // namespace pshost

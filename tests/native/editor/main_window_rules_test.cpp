@@ -129,6 +129,7 @@ public:
         bytes = it->second;
         return true;
     }
+    std::string ansiToUtf8(const std::string& text) override { return text; }
 };
 
 TEST(FilterModules, TheMakersOnlyEachPathOnceInFolderOrder) {
@@ -140,7 +141,7 @@ TEST(FilterModules, TheMakersOnlyEachPathOnceInFolderOrder) {
     fs.files["C:\\B\\near.8bf"] = module("Near", "corvanthelmist2");
     fs.files["C:\\B\\short.8bf"] = module("Short", "cv");
     fs.files["C:\\A\\first.8bf"] = module("First", "cv First");
-    pshost::TPSPluginList list(fs);
+    pshost::TPSPluginList list(fs, pshost::kI386Modules);
     const std::vector<std::string> folders = {"C:\\A", "C:\\B", "C:\\A", "C:\\Missing"};
 
     // within a folder by category ("corvanthelmist" before "cv Tools"), then name

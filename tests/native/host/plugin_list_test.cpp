@@ -57,8 +57,8 @@ std::vector<Property> filterProperties(const std::string& name, const std::strin
     return {{"kind", fourcc("MFB8")}, {"name", pascal(name)}, {"catg", pascal(category)}, {"wx86", text("ENTRYPOINT")}};
 }
 
-std::vector<std::uint8_t> moduleWith(const std::vector<testpe::ResourceSpec>& resources) {
-    return testpe::buildImage(resources).bytes;
+std::vector<std::uint8_t> moduleWith(const std::vector<testpe::ResourceSpec>& resources, bool pe32plus = false) {
+    return testpe::buildImage(resources, pe32plus).bytes;
 }
 std::vector<std::uint8_t> filterModule(const std::string& name, const std::string& category) {
     return moduleWith({{key("PIPL"), key(16000), 0x409, pipl(filterProperties(name, category))}});
@@ -103,6 +103,21 @@ public:
                 return true;
             }
         return false;
+    }
+    // A Western European system: its ANSI code page agrees with Latin-1 on
+    // the letters these tests use.
+    std::string ansiToUtf8(const std::string& text) override {
+        std::string utf8;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x80) {
+                utf8.push_back(c);
+            } else {
+                utf8.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+                utf8.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+            }
+        }
+        return utf8;
     }
 
 private:
@@ -178,7 +193,7 @@ TEST(PluginList, ReadsModules) {
         SCOPED_TRACE(c.what);
         FakeFiles files;
         files.add("C:\\Plug\\m.8bf", c.image);
-        TPSPluginList list(files);
+        TPSPluginList list(files, pshost::kI386Modules);
         list.AddModule("C:\\Plug\\m.8bf");
         ASSERT_EQ(list.Count(), static_cast<int>(c.expected.size()));
         for (int i = 0; i < list.Count(); ++i) {
@@ -236,7 +251,7 @@ TEST(PluginList, AddFolderSortsByCategoryThenNameBytewise) {
     files.add("C:\\P\\3.8bf", filterModule("a", "B"));
     files.add("C:\\P\\4.8bf", filterModule("b", "a"));
     files.add("C:\\P\\5.8bf", filterModule("B", "a"));
-    TPSPluginList list(files);
+    TPSPluginList list(files, pshost::kI386Modules);
     list.AddFolder("C:\\P", false);
     std::vector<std::string> order;
     for (int i = 0; i < list.Count(); ++i) order.push_back(list.Items(i).Category + "/" + list.Items(i).Name);
@@ -264,7 +279,7 @@ TEST(PluginList, AddFolderPatternsAndRecursion) {
         files.add("C:\\P\\Sub\\sub.8BF", filterModule("sub", "c"));
         files.add("C:\\P\\Sub\\Deeper\\deep.8bf", filterModule("deep", "c"));
         files.add("C:\\P\\.hidden\\hidden.8bf", filterModule("hidden", "c"));
-        TPSPluginList list(files);
+        TPSPluginList list(files, pshost::kI386Modules);
         list.AddFolder(c.path, c.recursive);
         std::vector<std::string> names;
         for (int i = 0; i < list.Count(); ++i) names.push_back(list.Items(i).Name);
@@ -278,7 +293,7 @@ TEST(PluginList, AddFolderPatternsAndRecursion) {
 
 TEST(PluginList, EmptyFolderAndClear) {
     FakeFiles files;
-    TPSPluginList list(files);
+    TPSPluginList list(files, pshost::kI386Modules);
     list.AddFolder("C:\\Nothing", true);
     EXPECT_EQ(list.Count(), 0);
     files.add("C:\\Q\\x.8bf", filterModule("x", "c"));
@@ -287,6 +302,59 @@ TEST(PluginList, EmptyFolderAndClear) {
     EXPECT_EQ(list.Count(), 1);
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
+}
+
+// The installer may put both builds of a module into one folder: each host
+// lists only the one it can load, entered by its own processor's key.
+TEST(PluginList, OnlyModulesOfTheHostsMachine) {
+    auto filter = [](const std::string& name, const std::vector<Property>& entries) {
+        std::vector<Property> properties{{"kind", fourcc("MFB8")}, {"name", pascal(name)}, {"catg", pascal("corvanthelmist")}};
+        properties.insert(properties.end(), entries.begin(), entries.end());
+        return std::vector<testpe::ResourceSpec>{{key("PIPL"), key(16000), 0x409, pipl(properties)}};
+    };
+    FakeFiles files;
+    files.add("C:\\P\\a32.8bf", moduleWith(filter("Filter", {{"wx86", text("Main32")}})));
+    files.add("C:\\P\\a64.8bf", moduleWith(filter("Filter", {{"8664", text("Main64")}}), true));
+    files.add("C:\\P\\both32.8bf", moduleWith(filter("Both", {{"wx86", text("Both32")}, {"8664", text("Both64")}})));
+    files.add("C:\\P\\older64.8bf", moduleWith({{key("PIMI"), key(1), 0x409, {0, 0, 'C', 0}},
+                                                   {key("_8BFM"), key(1), 0x409, {0, 0, 'O', 'l', 'd', 0}}},
+                                                  true));
+    const struct {
+        const char* host;
+        pshost::ModuleMachine machine;
+        std::vector<std::string> entries;  // file=entry point
+    } cases[] = {
+        {"32-bit", pshost::kI386Modules, {"C:\\P\\a32.8bf=Main32", "C:\\P\\both32.8bf=Both32"}},
+        {"64-bit", pshost::kAmd64Modules, {"C:\\P\\older64.8bf=ENTRYPOINT1", "C:\\P\\a64.8bf=Main64"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        TPSPluginList list(files, c.machine);
+        list.AddFolder("C:\\P", false);
+        std::vector<std::string> entries;
+        for (int i = 0; i < list.Count(); ++i) entries.push_back(list.Items(i).FileName + "=" + list.Items(i).EntryPoint);
+        std::sort(entries.begin(), entries.end());
+        std::vector<std::string> expected = c.entries;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(entries, expected);
+    }
+}
+
+// Property lists hold their texts in the system's ANSI code page.
+TEST(PluginList, TextsConvertedFromTheAnsiCodePage) {
+    FakeFiles files;
+    files.add("C:\\P\\m.8bf", moduleWith({{key("PIPL"), key(1), 0x409,
+                                               pipl({{"name", pascal("Flou \xE9l\xE9gant...")},
+                                                     {"catg", pascal("cv Tr\xE4ume")},
+                                                     {"pnme", pascal("S\xE9lecteur")},
+                                                     {"wx86", text("ENTRYPOINT")}})}}));
+    TPSPluginList list(files, pshost::kI386Modules);
+    list.AddModule("C:\\P\\m.8bf");
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).Name, "Flou \u00E9l\u00E9gant...");
+    EXPECT_EQ(list.Items(0).Category, "cv Tr\u00E4ume");
+    EXPECT_EQ(list.Items(0).ColorPickerID, "S\u00E9lecteur");
+    EXPECT_EQ(list.Items(0).EntryPoint, "ENTRYPOINT");
 }
 
 TEST(PluginList, EntryPointUnderAnotherKey) {

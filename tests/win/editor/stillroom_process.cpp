@@ -59,7 +59,7 @@ bool sameColours(const pshost::Bitmap32& a, const pshost::Bitmap32& b) {
 
 UINT FilterCommand(const std::string& name) {
     pshost::WindowsModuleFiles files;
-    pshost::TPSPluginList list(files);
+    pshost::TPSPluginList list(files, pshost::kThisBuildsModules);
     for (const std::string& m : CollectFilterModules(list, CollectPluginFolders(), false)) list.AddModule(m);
     for (int i = 0; i < list.Count(); ++i)
         if (list.Items(i).Name == name) return kFilterItemBase + static_cast<UINT>(i);

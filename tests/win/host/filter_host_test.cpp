@@ -215,7 +215,7 @@ TEST_F(HostUnderWine, DisplayPixelsDrawsOnTheDeviceContext) {
 
 TEST(DiscoveryUnderWine, ReadsTheTestModulesPropertyLists) {
     pshost::WindowsModuleFiles files;
-    pshost::TPSPluginList list(files);
+    pshost::TPSPluginList list(files, pshost::kThisBuildsModules);
     list.AddFolder(kPlugins, false);
     std::vector<std::string> found;
     for (int i = 0; i < list.Count(); ++i) {
@@ -228,19 +228,14 @@ TEST(DiscoveryUnderWine, ReadsTheTestModulesPropertyLists) {
 
 TEST(DiscoveryUnderWine, ReadsTheShippedModule) {
     pshost::WindowsModuleFiles files;
-    pshost::TPSPluginList list(files);
+    pshost::TPSPluginList list(files, pshost::kThisBuildsModules);
     list.AddModule(VEL_FILTER_MODULE);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Items(0).Name, "Velutine 2...");
     EXPECT_EQ(list.Items(0).Category, "corvanthelmist");
     EXPECT_EQ(list.Items(0).Kind, 0);
-#ifdef VEL_TEST_WIN64
-    // the editor reads the 32-bit entry key only; the 64-bit module names its
-    // entry under '8664', which psrun64 reads
-    EXPECT_EQ(list.Items(0).EntryPoint, "");
-#else
+    // each build reads the entry point its own processor's key names
     EXPECT_EQ(list.Items(0).EntryPoint, "ENTRYPOINT");
-#endif
 }
 
 }  // namespace
