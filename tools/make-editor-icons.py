@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Draws the editor's toolbar pictures: twelve 32 x 32 icons in one strip,
-written as a 32-bit bitmap with premultiplied alpha (for AlphaBlend); and
-the open-hand cursor shown over an image that can be dragged.
+written as a 32-bit bitmap with premultiplied alpha (for AlphaBlend), and
+the same strip drawn afresh for screens of 150 % and 200 % (48 and 64
+pixels an icon, in TOOLBAR_150.bmp and TOOLBAR_200.bmp beside it); and the
+open-hand cursor shown over an image that can be dragged.
 The shapes are plain geometry, so the files are the same on every run.
 Usage: make-editor-icons.py TOOLBAR.bmp HAND.cur"""
 import math
+import os
 import struct
 import sys
 
-SIZE = 32
+SIZE = 32  # the shapes' own grid; the cursor and the 100 % strip use it as it is
+SCALES = {'': 1.0, '_150': 1.5, '_200': 2.0}  # file name suffix: icon scale
 SAMPLES = 4  # per pixel side, for smooth edges
 
 
@@ -101,16 +105,18 @@ ICONS = [
 ]
 
 
-def render():
-    width = SIZE * len(ICONS)
-    pixels = [[(0, 0, 0, 0)] * width for _ in range(SIZE)]
+def render(scale):
+    size = round(SIZE * scale)
+    width = size * len(ICONS)
+    pixels = [[(0, 0, 0, 0)] * width for _ in range(size)]
     for index, shapes in enumerate(ICONS):
-        for y in range(SIZE):
-            for x in range(SIZE):
+        for y in range(size):
+            for x in range(size):
                 r = g = b = a = 0.0
                 for sy in range(SAMPLES):
                     for sx in range(SAMPLES):
-                        px, py = x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES
+                        # each sample of the larger strip falls on the shapes' own grid
+                        px, py = (x + (sx + 0.5) / SAMPLES) / scale, (y + (sy + 0.5) / SAMPLES) / scale
                         colour = None
                         for test, c in shapes:
                             if test(px, py):
@@ -119,13 +125,13 @@ def render():
                             r, g, b, a = r + colour[0], g + colour[1], b + colour[2], a + 1
                 n = SAMPLES * SAMPLES
                 # premultiplied: the colour sums already carry the coverage
-                pixels[y][index * SIZE + x] = (round(b / n), round(g / n), round(r / n), round(255 * a / n))
-    return width, pixels
+                pixels[y][index * size + x] = (round(b / n), round(g / n), round(r / n), round(255 * a / n))
+    return width, size, pixels
 
 
-def write_bmp(path, width, pixels):
-    rows = b''.join(bytes(v for p in pixels[y] for v in p) for y in range(SIZE - 1, -1, -1))
-    header = struct.pack('<IiiHHIIiiII', 40, width, SIZE, 1, 32, 0, len(rows), 2835, 2835, 0, 0)
+def write_bmp(path, width, height, pixels):
+    rows = b''.join(bytes(v for p in pixels[y] for v in p) for y in range(height - 1, -1, -1))
+    header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 32, 0, len(rows), 2835, 2835, 0, 0)
     with open(path, 'wb') as f:
         f.write(b'BM' + struct.pack('<IHHI', 14 + len(header) + len(rows), 0, 0, 14 + len(header)))
         f.write(header + rows)
@@ -169,6 +175,7 @@ def write_cursor(path):
 
 
 if __name__ == '__main__':
-    w, p = render()
-    write_bmp(sys.argv[1], w, p)
+    stem, extension = os.path.splitext(sys.argv[1])
+    for suffix, scale in SCALES.items():
+        write_bmp(stem + suffix + extension, *render(scale))
     write_cursor(sys.argv[2])

@@ -201,6 +201,7 @@ void TMainForm::FormCreate() {
     };
     pager_ = std::make_unique<TToolPager>(window_, std::move(groups), menus_.fileMenu);
     pager_->SetCaption(programTitle());
+    pager_->MirrorMenu(menus_.bar);
     DragHandCursor();  // the "DRAGHAND" cursor is loaded once, for every document window
     RefreshStatus();
 }
@@ -280,16 +281,14 @@ void TMainForm::fitActive() {
 TChildForm* TMainForm::newDocument(const std::wstring& caption) {
     TChildForm* child = TChildForm::Create(mdiClient_, caption);
     if (!child) throw std::runtime_error("A document window could not be created.");
-    child->OnUndoMenuChange = [this](TChildForm&, bool canUndo, bool canRedo) {
-        menus_.EnableUndoRedo(canUndo, canRedo);
-    };
+    child->OnUndoMenuChange = [this](TChildForm&, bool canUndo, bool canRedo) { enableUndoRedo(canUndo, canRedo); };
     // the document window's procedure does not catch: its callbacks into
     // the main window post their work here instead
     child->OnZoomIn = [this](TChildForm&) { PostMessageW(window_, WM_COMMAND, cmZoomIn, 0); };
     child->OnZoomOut = [this](TChildForm&) { PostMessageW(window_, WM_COMMAND, cmZoomOut, 0); };
     child->OnActivate = [this](TChildForm&) { PostMessageW(window_, WM_REFRESH_STATUS, 0, 0); };
     child->OnClose = [this](TChildForm&) {
-        menus_.EnableUndoRedo(false, false);
+        enableUndoRedo(false, false);
         PostMessageW(window_, WM_REFRESH_STATUS, 0, 0);
     };
     child->OnSaveAs = [this](TChildForm& sender) {
@@ -448,14 +447,24 @@ void TMainForm::ClickRedo() { stepUndo(false); }
 
 void TMainForm::stepUndo(bool back) {
     TChildForm* child = ActiveChild();
-    if (!child || !(back ? child->UndoUnit().CanUndo() : child->UndoUnit().CanRedo())) return;
-    if (back) {
-        child->Undo();
-    } else {
-        child->Redo();
+    if (child) {
+        if (back ? child->UndoUnit().CanUndo() : child->UndoUnit().CanRedo()) {
+            if (back) {
+                child->Undo();
+            } else {
+                child->Redo();
+            }
+            fitActive();
+        } else {
+            MessageBoxW(window_, back ? L"There is nothing to undo." : L"There is nothing to redo.", L"Sorry!", MB_OK);
+        }
     }
-    fitActive();
     RefreshStatus();
+}
+
+void TMainForm::enableUndoRedo(bool canUndo, bool canRedo) {
+    menus_.EnableUndoRedo(canUndo, canRedo);
+    pager_->MirrorMenu(menus_.bar);
 }
 
 void TMainForm::ClickZoomIn() { zoomActive(true); }

@@ -35,6 +35,7 @@ public:
     HACCEL Accelerators() const { return accelerators_; }
     TProgressForm& ProgressForm() { return progress_; }
     const TMainMenus& Menus() const { return menus_; }
+    const TToolPager& Pager() const { return *pager_; }
 
     // Collects the plug-in folders and builds the filter menus (once, at start).
     void BuildFilterMenus();
@@ -78,6 +79,8 @@ private:
     void ClickRedo();
     void ShowWebPage(const std::wstring& address);
     void stepUndo(bool back);
+    // The Undo and Redo items, and the toolbar buttons after the menu.
+    void enableUndoRedo(bool canUndo, bool canRedo);
     void zoomActive(bool in);
     // Runs `change` on the active image as one undoable step ("no image" guard first).
     void changeActiveImage(const std::function<void(TBitmap32&)>& change);

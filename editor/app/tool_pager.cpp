@@ -60,6 +60,19 @@ void TToolPager::SetApplicationButtonVisible(bool visible) {
     InvalidateRect(window_, nullptr, TRUE);
 }
 
+void TToolPager::MirrorMenu(HMENU menu) {
+    std::set<UINT> disabled;
+    for (const Group& group : groups_)
+        for (const Button& b : group.buttons) {
+            if (b.command == 0) continue;
+            const UINT state = GetMenuState(menu, b.command, MF_BYCOMMAND);
+            if (state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED))) disabled.insert(b.command);
+        }
+    if (disabled == disabled_) return;
+    disabled_ = std::move(disabled);
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
 void TToolPager::layout() {
     placed_.clear();
     groupRects_.clear();
@@ -165,7 +178,7 @@ void TToolPager::click(int hit) {
     } else if (hit >= 0) {
         const Placed& p = placed_[static_cast<std::size_t>(hit)];
         if (!p.button->dropDown) {
-            SendMessageW(owner_, WM_COMMAND, p.button->command, 0);
+            if (ButtonEnabled(p.button->command)) SendMessageW(owner_, WM_COMMAND, p.button->command, 0);
             return;
         }
         menu = p.button->dropDown;
@@ -223,10 +236,12 @@ void TToolPager::paint(HDC dc) {
     if (!collapsed_) {
         HDC iconDc = CreateCompatibleDC(dc);
         HGDIOBJ oldIcons = icons_ ? SelectObject(iconDc, icons_) : nullptr;
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         for (std::size_t i = 0; i < placed_.size(); ++i) {
             const Placed& p = placed_[i];
-            if (static_cast<int>(i) == hot_) {
+            const bool enabled = p.button->dropDown || ButtonEnabled(p.button->command);
+            // a greyed button shows its picture faint and takes no highlight
+            const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(enabled ? 255 : 70), AC_SRC_ALPHA};
+            if (enabled && static_cast<int>(i) == hot_) {
                 HBRUSH hot = CreateSolidBrush(kHotColour);
                 FillRect(dc, &p.rect, hot);
                 DeleteObject(hot);
@@ -236,7 +251,7 @@ void TToolPager::paint(HDC dc) {
                 AlphaBlend(dc, x, p.rect.top + 4, kIconSize, kIconSize, iconDc, p.button->icon * kIconSize, 0,
                            kIconSize, kIconSize, blend);
             RECT text{p.rect.left, p.rect.top + kIconSize + 8, p.rect.right, p.rect.bottom};
-            SetTextColor(dc, RGB(30, 30, 30));
+            SetTextColor(dc, enabled ? RGB(30, 30, 30) : RGB(150, 156, 164));
             std::wstring label = p.button->caption;
             if (p.button->dropDown) label += L" \u25BE";
             DrawTextW(dc, label.c_str(), -1, &text, DT_CENTER | DT_TOP | DT_WORDBREAK);

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
     bool Collapsed() const { return collapsed_; }
     void SetCollapsed(bool collapsed);
     void SetApplicationButtonVisible(bool visible);
+    // Gives each command button the enabled state its command has in `menu`
+    // (searched with its submenus); a command the menu lacks stays enabled.
+    void MirrorMenu(HMENU menu);
+    bool ButtonEnabled(UINT command) const { return disabled_.count(command) == 0; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -66,4 +71,5 @@ private:
     bool collapsed_ = false;
     bool applicationButton_ = true;
     int hot_ = -100;
+    std::set<UINT> disabled_;  // commands whose buttons are greyed and ignore clicks
 };

@@ -1,0 +1,127 @@
+// The main window as the running program builds it, in this process (Wine
+// lets no process read another's menus): both builds of the filter in one
+// plug-in folder give one item each in Filters and Help, and the toolbar's
+// buttons are greyed exactly when the menu's items are.
+#include "main_commands.h"
+#include "main_form.h"
+#include "registry_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::wstring> captionsAfter(HMENU menu, int fixed) {
+    std::vector<std::wstring> captions;
+    for (int i = fixed; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[256] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+        captions.push_back(text);
+    }
+    return captions;
+}
+
+void holdCtrl(bool held) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = held ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+// What an installer leaves when it finds no 64-bit host: both modules in
+// the 32-bit editor's folder, recorded under the maker's key.
+class BothBuildsInstalled {
+public:
+    BothBuildsInstalled() {
+        folder_ = std::filesystem::temp_directory_path() / ("both-builds-" + std::to_string(GetCurrentProcessId()));
+        std::filesystem::create_directories(folder_);
+        std::filesystem::copy_file(VEL_FILTER_MODULE, folder_ / "cv-velutine2.8bf");
+        std::filesystem::copy_file(VEL_FILTER_MODULE64, folder_ / "cv-velutine2_64bit.8bf");
+        const std::wstring path = folder_.wstring();
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+            ERROR_SUCCESS) {
+            RegSetValueExW(key, L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                           static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+            RegCloseKey(key);
+        }
+    }
+    ~BothBuildsInstalled() {
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kKey);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+private:
+    static constexpr const wchar_t* kKey = L"SOFTWARE\\corvanthelmist\\Stillroom Both Builds Test";
+    std::filesystem::path folder_;
+};
+
+TEST(MainWindowState, BothBuildsOfTheFilterInOneFolderGiveOneFilterItemAndOneAboutItem) {
+    ASSERT_TRUE(std::filesystem::exists(VEL_FILTER_MODULE64)) << "the 64-bit tree's module is needed: make build-win64";
+    BothBuildsInstalled installed;
+    holdCtrl(false);
+    TMainForm form(GetModuleHandleW(nullptr), L"");
+    form.BuildFilterMenus();
+    HMENU bar = GetMenu(form.Handle());
+    const struct {
+        const char* menu;
+        HMENU handle;
+        int fixed;
+        std::wstring item;
+    } menus[] = {
+        {"Filters", GetSubMenu(bar, 4), 2, L"Velutine 2..."},
+        {"Help", GetSubMenu(bar, 5), 5, L"About Velutine 2..."},
+        {"Filters pop-up", form.Menus().filtersPopup, 3, L"Velutine 2..."},
+        {"Help pop-up", form.Menus().helpPopup, 6, L"About Velutine 2..."},
+    };
+    for (const auto& m : menus) EXPECT_EQ(captionsAfter(m.handle, m.fixed), std::vector<std::wstring>{m.item}) << m.menu;
+}
+
+TEST(MainWindowState, ToolbarButtonsFollowTheMenuThroughOpenAFilterRunUndoAndRedo) {
+    vel::test::PluginFolders registry;
+    holdCtrl(true);  // lists the other vendor's filter, which changes nothing and shows no dialog
+    TMainForm form(GetModuleHandleW(nullptr), L"");
+    form.BuildFilterMenus();
+    holdCtrl(false);
+    ShowWindow(form.Handle(), SW_SHOW);
+    HMENU bar = GetMenu(form.Handle());
+    HMENU filters = GetSubMenu(bar, 4);
+    UINT doNothing = 0;
+    for (int i = 0; i < GetMenuItemCount(filters); ++i) {
+        wchar_t text[256] = {};
+        GetMenuStringW(filters, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+        if (std::wstring(text) == L"Other Filter") doNothing = GetMenuItemID(filters, i);
+    }
+    ASSERT_NE(doNothing, 0u);
+
+    auto menuEnabled = [&](UINT command) { return !(GetMenuState(bar, command, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)); };
+    auto send = [&](UINT command) { SendMessageW(form.Handle(), WM_COMMAND, command, 0); };
+    const std::string photo = VEL_TESTDATA_DIR "/chelsea.png";
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool undo, redo;
+    } steps[] = {
+        {"started", [] {}, false, false},
+        {"photo opened", [&] { form.OpenFile(std::wstring(photo.begin(), photo.end())); }, false, false},
+        {"filter run", [&] { send(doNothing); }, true, false},
+        {"undone", [&] { send(cmUndo); }, false, true},
+        {"redone", [&] { send(cmRedo); }, true, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        EXPECT_EQ(menuEnabled(cmUndo), s.undo);
+        EXPECT_EQ(menuEnabled(cmRedo), s.redo);
+        for (UINT command : {cmUndo, cmRedo, cmSaveAs})
+            EXPECT_EQ(form.Pager().ButtonEnabled(command), menuEnabled(command)) << "command " << command;
+    }
+    ASSERT_NE(form.ActiveChild(), nullptr);
+    EXPECT_EQ(form.ActiveChild()->UndoUnit().CanUndo(), true);
+}
+
+}  // namespace

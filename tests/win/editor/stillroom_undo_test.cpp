@@ -1,0 +1,58 @@
+// Undo and Redo in the real brightwell.exe under Wine when there is nothing
+// to step to: a box that says so once a photo is open, and with no document
+// nothing but the status bar.
+#include "main_commands.h"
+#include "registry_fixture.h"
+#include "stillroom_process.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using vel::test::MessageBoxResponder;
+using vel::test::SeenBox;
+using vel::test::Stillroom;
+
+std::wstring photo() {
+    const std::string path = VEL_TESTDATA_DIR "/chelsea.png";
+    return std::wstring(path.begin(), path.end());
+}
+
+TEST(StillroomUndo, NothingToUndoOrRedoSaysSorryWithAPhotoAndNothingWithout) {
+    vel::test::PluginFolders registry;
+    {
+        Stillroom app;
+        ASSERT_TRUE(app.Started());
+        MessageBoxResponder ok([](const SeenBox&) { return IDOK; }, app.ProcessId());
+        app.Command(cmUndo);
+        app.Command(cmRedo);
+        // Resize's refusal comes after them: had Undo or Redo shown a box,
+        // it would stand before this one
+        app.Command(cmResize);
+        app.Settle();
+        const std::vector<SeenBox> seen = ok.seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, "You must have an image open first.");
+        EXPECT_EQ(app.Status(), L"No Image Loaded.");
+    }
+    Stillroom app({photo()});
+    ASSERT_TRUE(app.Started());
+    ASSERT_EQ(app.Documents().size(), 1u);
+    MessageBoxResponder ok([](const SeenBox&) { return IDOK; }, app.ProcessId());
+    app.Command(cmUndo);
+    app.Command(cmRedo);
+    app.Settle();
+    const std::vector<SeenBox> seen = ok.seen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].caption, "Sorry!");
+    EXPECT_EQ(seen[0].text, "There is nothing to undo.");
+    EXPECT_EQ(seen[1].caption, "Sorry!");
+    EXPECT_EQ(seen[1].text, "There is nothing to redo.");
+    EXPECT_EQ(app.Status().substr(0, 16), L"451 x 300 pixels");
+    EXPECT_TRUE(app.Running());
+}
+
+}  // namespace
