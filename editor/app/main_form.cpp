@@ -14,6 +14,7 @@
 #include "product_texts.h"
 #include "update_form.h"
 #include "wide_text.h"
+#include "window_dpi.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -26,7 +27,10 @@ namespace {
 constexpr wchar_t kClassName[] = L"TMainForm";
 constexpr UINT WM_REFRESH_STATUS = WM_APP + 1;
 constexpr UINT WM_FIRST_ACTIVATION = WM_APP + 2;
-constexpr int kMinWidth = 760, kMinHeight = 350;
+constexpr int kMinWidth = 760, kMinHeight = 350;  // at 96 DPI
+#ifndef WM_DPICHANGED
+constexpr UINT WM_DPICHANGED = 0x02E0;
+#endif
 
 std::wstring programTitle() { return std::wstring(product::kCompany) + L" " + product::kProduct; }
 
@@ -113,7 +117,18 @@ LRESULT TMainForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE: layout(); return 0;
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-            info->ptMinTrackSize = {kMinWidth, kMinHeight};
+            const UINT dpi = WindowDpi(window_);
+            info->ptMinTrackSize = {ScaleForDpi(kMinWidth, dpi), ScaleForDpi(kMinHeight, dpi)};
+            return 0;
+        }
+        case WM_DPICHANGED: {
+            // moved to a monitor of another DPI: the toolbar is drawn afresh
+            // for it and the frame takes the size the system suggests
+            if (pager_) pager_->SetDpi(HIWORD(wParam));
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            layout();
             return 0;
         }
         case WM_ACTIVATE:

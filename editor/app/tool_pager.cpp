@@ -2,30 +2,35 @@
 
 #include "dialog_window.h"
 #include "main_commands.h"
+#include "window_dpi.h"
 
 #include <windowsx.h>
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"TToolPager";
-constexpr int kIconSize = 32;
 constexpr int kButtonWidth = 58, kButtonHeight = 70;
 constexpr int kStrip = TToolPager::kCollapsedHeight;
 constexpr int kHitApplication = -1, kHitMaximise = -2, kHitNothing = -100;
 constexpr COLORREF kStripColour = RGB(52, 66, 84), kPageColour = RGB(236, 240, 245), kGroupLine = RGB(196, 204, 214),
                    kHotColour = RGB(204, 224, 247), kCaptionColour = RGB(235, 240, 246);
 
-RECT applicationButtonRect() { return {4, 2, 52, kStrip - 2}; }
-RECT homeTabRect() { return {58, 4, 112, kStrip}; }
+// The toolbar strips the icon tool draws, each for the DPIs nearest its scale.
+struct IconStrip {
+    UINT fromDpi;
+    const wchar_t* resource;
+    int iconSize;
+};
+constexpr IconStrip kIconStrips[] = {
+    {168, L"TOOLBAR_ICONS_200", 64}, {120, L"TOOLBAR_ICONS_150", 48}, {0, L"TOOLBAR_ICONS", 32}};
 
 }  // namespace
 
 TToolPager::TToolPager(HWND owner, std::vector<Group> groups, HMENU applicationMenu)
-    : owner_(owner), groups_(std::move(groups)), applicationMenu_(applicationMenu) {
+    : owner_(owner), groups_(std::move(groups)), applicationMenu_(applicationMenu), dpi_(WindowDpi(owner)) {
     RegisterWindowClass(kClassName, &TToolPager::WindowProc, nullptr, CS_HREDRAW | CS_VREDRAW);
-    icons_ = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), L"TOOLBAR_ICONS", IMAGE_BITMAP, 0, 0,
-                                             LR_CREATEDIBSECTION));
-    font_ = CreatePointFont(L"Tahoma", 8);
+    height_ = px(heightAt96_);
+    loadPictures();
     window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 100, height_, owner,
                               nullptr, GetModuleHandleW(nullptr), this);
     layout();
@@ -37,6 +42,35 @@ TToolPager::~TToolPager() {
     if (font_) DeleteObject(font_);
 }
 
+int TToolPager::px(int length) const { return ScaleForDpi(length, dpi_); }
+
+RECT TToolPager::applicationButtonRect() const { return {px(4), px(2), px(52), px(kStrip - 2)}; }
+RECT TToolPager::homeTabRect() const { return {px(58), px(4), px(112), px(kStrip)}; }
+
+void TToolPager::loadPictures() {
+    if (icons_) DeleteObject(icons_);
+    if (font_) DeleteObject(font_);
+    for (const IconStrip& strip : kIconStrips) {
+        if (dpi_ < strip.fromDpi) continue;
+        icons_ = static_cast<HBITMAP>(
+            LoadImageW(GetModuleHandleW(nullptr), strip.resource, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        iconSize_ = strip.iconSize;
+        break;
+    }
+    font_ = CreateFontW(-MulDiv(8, static_cast<int>(dpi_), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                        L"Tahoma");
+}
+
+void TToolPager::SetDpi(UINT dpi) {
+    if (dpi == dpi_ || dpi == 0) return;
+    dpi_ = dpi;
+    loadPictures();
+    SetHeight(heightAt96_);
+    layout();
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
 void TToolPager::SetCaption(const std::wstring& caption) {
     caption_ = caption;
     SetWindowTextW(window_, caption.c_str());
@@ -44,7 +78,8 @@ void TToolPager::SetCaption(const std::wstring& caption) {
 }
 
 void TToolPager::SetHeight(int height) {
-    height_ = height;
+    heightAt96_ = height;
+    height_ = px(height);
     RECT r;
     GetWindowRect(window_, &r);
     SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -78,18 +113,18 @@ void TToolPager::layout() {
     groupRects_.clear();
     HDC dc = GetDC(window_);
     HGDIOBJ old = SelectObject(dc, font_);
-    int x = 6;
+    int x = px(6);
     for (const Group& group : groups_) {
         const int start = x;
         for (const Button& b : group.buttons) {
-            placed_.push_back({{x, kStrip + 4, x + kButtonWidth, kStrip + 4 + kButtonHeight}, &b});
-            x += kButtonWidth;
+            placed_.push_back({{x, px(kStrip + 4), x + px(kButtonWidth), px(kStrip + 4 + kButtonHeight)}, &b});
+            x += px(kButtonWidth);
         }
         SIZE text;
         GetTextExtentPoint32W(dc, group.caption, lstrlenW(group.caption), &text);
-        if (x - start < text.cx + 12) x = start + text.cx + 12;
-        groupRects_.push_back({start, kStrip + 2, x, TToolPager::kExpandedHeight - 2});
-        x += 8;
+        if (x - start < text.cx + px(12)) x = start + text.cx + px(12);
+        groupRects_.push_back({start, px(kStrip + 2), x, px(TToolPager::kExpandedHeight - 2)});
+        x += px(8);
     }
     SelectObject(dc, old);
     ReleaseDC(window_, dc);
@@ -146,7 +181,7 @@ LRESULT TToolPager::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_LBUTTONUP: click(hitTest({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})); return 0;
         case WM_LBUTTONDBLCLK:
-            if (GET_Y_LPARAM(lParam) < kStrip) SendMessageW(owner_, WM_COMMAND, cmPagerMaximise, 0);
+            if (GET_Y_LPARAM(lParam) < px(kStrip)) SendMessageW(owner_, WM_COMMAND, cmPagerMaximise, 0);
             return 0;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
@@ -157,7 +192,7 @@ int TToolPager::hitTest(POINT p) const {
     GetClientRect(window_, &client);
     const RECT application = applicationButtonRect();
     if (applicationButton_ && PtInRect(&application, p)) return kHitApplication;
-    const RECT maximise{client.right - 28, 2, client.right - 4, kStrip - 2};
+    const RECT maximise{client.right - px(28), px(2), client.right - px(4), px(kStrip - 2)};
     if (PtInRect(&maximise, p)) return kHitMaximise;
     if (collapsed_) return kHitNothing;
     for (std::size_t i = 0; i < placed_.size(); ++i)
@@ -192,11 +227,11 @@ void TToolPager::click(int hit) {
 void TToolPager::paint(HDC dc) {
     RECT client;
     GetClientRect(window_, &client);
-    RECT strip{0, 0, client.right, kStrip};
+    RECT strip{0, 0, client.right, px(kStrip)};
     HBRUSH stripBrush = CreateSolidBrush(kStripColour);
     FillRect(dc, &strip, stripBrush);
     DeleteObject(stripBrush);
-    RECT page{0, kStrip, client.right, client.bottom};
+    RECT page{0, px(kStrip), client.right, client.bottom};
     HBRUSH pageBrush = CreateSolidBrush(kPageColour);
     FillRect(dc, &page, pageBrush);
     DeleteObject(pageBrush);
@@ -208,7 +243,7 @@ void TToolPager::paint(HDC dc) {
         HBRUSH appBrush = CreateSolidBrush(hot_ == kHitApplication ? RGB(120, 160, 210) : RGB(86, 128, 186));
         HGDIOBJ oldBrush = SelectObject(dc, appBrush);
         HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-        RoundRect(dc, app.left, app.top, app.right, app.bottom, 8, 8);
+        RoundRect(dc, app.left, app.top, app.right, app.bottom, px(8), px(8));
         SelectObject(dc, oldPen);
         SelectObject(dc, oldBrush);
         DeleteObject(appBrush);
@@ -223,13 +258,13 @@ void TToolPager::paint(HDC dc) {
     SetTextColor(dc, collapsed_ ? kCaptionColour : RGB(30, 30, 30));
     DrawTextW(dc, L"Home", -1, &tab, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SetTextColor(dc, kCaptionColour);
-    RECT caption{tab.right + 8, 0, client.right - 36, kStrip};
+    RECT caption{tab.right + px(8), 0, client.right - px(36), px(kStrip)};
     DrawTextW(dc, caption_.c_str(), -1, &caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     // the maximise button: a small framed square
-    RECT maximise{client.right - 24, 6, client.right - 10, kStrip - 6};
+    RECT maximise{client.right - px(24), px(6), client.right - px(10), px(kStrip - 6)};
     HBRUSH frameBrush = CreateSolidBrush(hot_ == kHitMaximise ? RGB(255, 255, 255) : kCaptionColour);
     FrameRect(dc, &maximise, frameBrush);
-    RECT thick{maximise.left, maximise.top, maximise.right, maximise.top + 2};
+    RECT thick{maximise.left, maximise.top, maximise.right, maximise.top + px(2)};
     FillRect(dc, &thick, frameBrush);
     DeleteObject(frameBrush);
 
@@ -246,11 +281,12 @@ void TToolPager::paint(HDC dc) {
                 FillRect(dc, &p.rect, hot);
                 DeleteObject(hot);
             }
-            const int x = (p.rect.left + p.rect.right - kIconSize) / 2;
+            // the strip drawn for the DPI, at its own size: never stretched
+            const int x = (p.rect.left + p.rect.right - iconSize_) / 2;
             if (icons_)
-                AlphaBlend(dc, x, p.rect.top + 4, kIconSize, kIconSize, iconDc, p.button->icon * kIconSize, 0,
-                           kIconSize, kIconSize, blend);
-            RECT text{p.rect.left, p.rect.top + kIconSize + 8, p.rect.right, p.rect.bottom};
+                AlphaBlend(dc, x, p.rect.top + px(4), iconSize_, iconSize_, iconDc, p.button->icon * iconSize_, 0,
+                           iconSize_, iconSize_, blend);
+            RECT text{p.rect.left, p.rect.top + px(32 + 8), p.rect.right, p.rect.bottom};
             SetTextColor(dc, enabled ? RGB(30, 30, 30) : RGB(150, 156, 164));
             std::wstring label = p.button->caption;
             if (p.button->dropDown) label += L" \u25BE";
@@ -262,11 +298,11 @@ void TToolPager::paint(HDC dc) {
         HGDIOBJ oldPen = SelectObject(dc, line);
         for (std::size_t g = 0; g < groups_.size(); ++g) {
             const RECT& r = groupRects_[g];
-            RECT name{r.left, r.bottom - 18, r.right, r.bottom};
+            RECT name{r.left, r.bottom - px(18), r.right, r.bottom};
             SetTextColor(dc, RGB(90, 98, 110));
             DrawTextW(dc, groups_[g].caption, -1, &name, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-            MoveToEx(dc, r.right + 4, r.top + 4, nullptr);
-            LineTo(dc, r.right + 4, r.bottom - 4);
+            MoveToEx(dc, r.right + px(4), r.top + px(4), nullptr);
+            LineTo(dc, r.right + px(4), r.bottom - px(4));
         }
         SelectObject(dc, oldPen);
         DeleteObject(line);

@@ -2,7 +2,8 @@
 // application button, the page tab "Home", the caption and a maximise
 // button; below it the page shows its toolbars ("File", "Edit", "Zoom",
 // "Help", "Image Effects"), each a row of large buttons with the toolbar's
-// name underneath. Collapsed, only the strip is shown.
+// name underneath. Collapsed, only the strip is shown. Every length is
+// stated for 96 DPI and drawn at the DPI of the window.
 #pragma once
 
 #include <windows.h>
@@ -13,7 +14,7 @@
 
 class TToolPager {
 public:
-    static constexpr int kExpandedHeight = 122;
+    static constexpr int kExpandedHeight = 122;  // at 96 DPI, as every length here
     static constexpr int kCollapsedHeight = 24;
 
     struct Button {
@@ -37,7 +38,10 @@ public:
     HWND Handle() const { return window_; }
     void SetCaption(const std::wstring& caption);
     int Height() const { return height_; }
+    // `height` at 96 DPI; the pager is made that tall at its DPI.
     void SetHeight(int height);
+    // Redraws the pager for a new DPI (its window moved to another monitor).
+    void SetDpi(UINT dpi);
     bool Collapsed() const { return collapsed_; }
     void SetCollapsed(bool collapsed);
     void SetApplicationButtonVisible(bool visible);
@@ -53,6 +57,10 @@ private:
     void layout();
     int hitTest(POINT p) const;  // button index, or one of the strip's parts
     void click(int hit);
+    int px(int length) const;  // a 96-DPI length at the pager's DPI
+    RECT applicationButtonRect() const;
+    RECT homeTabRect() const;
+    void loadPictures();
 
     struct Placed {
         RECT rect;
@@ -65,8 +73,11 @@ private:
     std::vector<RECT> groupRects_;
     HMENU applicationMenu_;
     HBITMAP icons_ = nullptr;
+    int iconSize_ = 32;  // of the strip loaded for the DPI
     HFONT font_ = nullptr;
+    UINT dpi_ = 96;
     std::wstring caption_;
+    int heightAt96_ = kExpandedHeight;
     int height_ = kExpandedHeight;
     bool collapsed_ = false;
     bool applicationButton_ = true;
