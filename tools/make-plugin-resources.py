@@ -2,7 +2,9 @@
 """Writes the filter module's binary resources into plugin/resources/generated/:
 the property lists of the two builds, the scripting terminology, the
 pictures (the dialog's background with its painted labels, the progress
-bars, the web link, the About background) and the cursors. The outputs are committed, so a build needs
+bars, the web link, the About background; those the dialog shows also drawn
+afresh at 150 % and 200 % for high-DPI screens, as NAME-150.bmp and
+NAME-200.bmp) and the cursors. The outputs are committed, so a build needs
 no Python; run this again after changing it and commit what changes.
 
     tools/make-plugin-resources.py [OUTPUT_FOLDER]
@@ -239,7 +241,8 @@ def at(units_x, units_y):
     return int(round(units_x * DIALOG_SCALE[0])), int(round(units_y * DIALOG_SCALE[1]))
 
 
-def dialog_background(width, height):
+def dialog_background(width, height, s=1):
+    """The background at s times its 100 % size (width and height are the 100 % ones)."""
     top, bottom = (0, 0, 102), (0, 8, 58)
 
     def base(x, y):
@@ -263,14 +266,28 @@ def dialog_background(width, height):
         ('Presets', *at(354, 162), 1.25, pale),
         ('Preview', *at(246, 311.5), 1.5, pale),
     ]
-    return with_text(base, labels)
+    return with_text(at_scale(base, s), scaled_labels(labels, s))
 
 
-def progress(width, height, filled, colour):
+def at_scale(base, s):
+    """A smooth picture function sampled at s times its size."""
+    return base if s == 1 else (lambda x, y: base(x / s, y / s))
+
+
+def scaled_labels(labels, s):
+    """Labels drawn afresh at s times their size: sharp, not enlarged pixels."""
+    return labels if s == 1 else [(text, left * s, top * s, scale * s, colour)
+                                  for text, left, top, scale, colour in labels]
+
+
+def progress(width, height, filled, colour, s=1):
+    """The bar at s times its 100 % size (width and height are the scaled ones)."""
+    edge = int(s)
+
     def pixel(x, y):
-        if x in (0, width - 1) or y in (0, height - 1):
+        if x < edge or x >= width - edge or y < edge or y >= height - edge:
             return (70, 80, 130)
-        inside = x < 1 + filled * (width - 2)
+        inside = x < edge + filled * (width - 2 * edge)
         shade = 1.0 - 0.35 * abs(y - height / 2) / (height / 2)
         if inside:
             return tuple(int(c * shade) for c in colour)
@@ -278,16 +295,18 @@ def progress(width, height, filled, colour):
     return pixel
 
 
-def web_link(width, height, colour):
+def web_link(width, height, colour, s=1):
+    """The link at s times its 100 % size (width and height are the 100 % ones)."""
     base = lambda x, y: (0, 0, 102)
     text = 'corvanthelmist'
     scale = 1.25
     left = (width - text_width(text, scale)) // 2
     top = (height - int(7 * scale)) // 2 - 1
-    painted = with_text(base, [(text, left, top, scale, colour)])
+    painted = with_text(base, scaled_labels([(text, left, top, scale, colour)], s))
+    underline = top + int(7 * scale) + 2
 
     def pixel(x, y):
-        if y == top + int(7 * scale) + 2 and left <= x < left + text_width(text, scale) - scale:
+        if underline * s <= y < (underline + 1) * s and left * s <= x < (left + text_width(text, scale) - scale) * s:
             return colour
         return painted(x, y)
     return pixel
@@ -298,8 +317,8 @@ def pictures():
     about_base = gradient((236, 240, 248), (170, 190, 222), 240)
     red, green = (210, 36, 36), (44, 190, 70)
     dialog_size = at(525, 325)
-    about = with_text(soft_disc(about_base, (60, 110, 200), 228, 100, 90),
-                      [('Velutine 2', 228 - text_width('Velutine 2', 5.0) // 2, 70, 5.0, (255, 255, 255))])
+    about_label = [('Velutine 2', 228 - text_width('Velutine 2', 5.0) // 2, 70, 5.0, (255, 255, 255))]
+    about = with_text(soft_disc(about_base, (60, 110, 200), 228, 100, 90), about_label)
     bar = (198, 19)
     out = {
         'background200-blueoriginal.bmp': bmp(*dialog_size, dialog_background(*dialog_size)),
@@ -320,6 +339,20 @@ def pictures():
         'progress100.bmp': bmp(*bar, progress(*bar, 1.0, green)),
         'about.bmp': bmp(456, 240, about),
     }
+    # What the dialog and the About box show, drawn again for 150 % and 200 %.
+    for suffix, s in (('-150', 1.5), ('-200', 2.0)):
+        def size(w, h):
+            return int(round(w * s)), int(round(h * s))
+        out['background200-blueoriginal%s.bmp' % suffix] = bmp(*size(*dialog_size),
+                                                               dialog_background(*dialog_size, s))
+        out['newurloff%s.bmp' % suffix] = bmp(*size(117, 26), web_link(117, 26, (150, 176, 255), s))
+        out['newurlon%s.bmp' % suffix] = bmp(*size(117, 26), web_link(117, 26, (255, 230, 120), s))
+        for name, filled, colour in (('progress0', 0.0, red), ('progress02', 0.02, red), ('progress20', 0.2, red),
+                                     ('progress40', 0.4, red), ('progress60', 0.6, red), ('progress80', 0.8, red),
+                                     ('progress100', 1.0, green)):
+            out['%s%s.bmp' % (name, suffix)] = bmp(*size(*bar), progress(*size(*bar), filled, colour, s))
+        out['about%s.bmp' % suffix] = bmp(*size(456, 240), with_text(
+            at_scale(soft_disc(about_base, (60, 110, 200), 228, 100, 90), s), scaled_labels(about_label, s)))
     return out
 
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "control_pictures.h"
 #include "module_file.h"
 #include "pi_filter.h"
 #include "plugin_globals.h"
@@ -23,9 +24,14 @@ struct AboutPicture {
     int height = 0;
 
     bool load(HWND dialog) {
-        bitmap = static_cast<HBITMAP>(LoadImageA(moduleInstance(),
-                                                 MAKEINTRESOURCEA(VEL_ABOUT_BITMAP_ID),
-                                                 IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+        // drawn for the box's DPI when the module carries that picture
+        const std::string forDpi = pictureNameForDpi("about.bmp", windowDpi(dialog));
+        if (forDpi != "about.bmp")
+            bitmap = static_cast<HBITMAP>(
+                LoadImageA(moduleInstance(), forDpi.c_str(), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+        if (!bitmap)
+            bitmap = static_cast<HBITMAP>(LoadImageA(moduleInstance(), MAKEINTRESOURCEA(VEL_ABOUT_BITMAP_ID),
+                                                     IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
         if (!bitmap) return false;
         BITMAP info{};
         GetObjectA(bitmap, sizeof info, &info);

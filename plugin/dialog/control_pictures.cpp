@@ -2,6 +2,7 @@
 
 #include "control_pictures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "control_windows.h"
 #include "dialog_services.h"
 #include "dialog_state.h"
+#include "filter_context.h"
 #include "module_file.h"
 
 namespace vel {
@@ -170,8 +172,34 @@ std::string findPictureFile(const char* name) {
     return name;
 }
 
+unsigned windowDpi(HWND window) {
+    // The window's device context has the DPI the dialog manager laid the
+    // dialog out with, for threads unaware of DPI and for system-aware ones.
+    HDC dc = GetDC(window);
+    unsigned dpi = static_cast<unsigned>(GetDeviceCaps(dc, LOGPIXELSY));
+    ReleaseDC(window, dc);
+    // A thread aware of each monitor lays out at its monitor's DPI. Looked
+    // up at run time: systems before Windows 10 lack the function.
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow && window) dpi = std::max<unsigned>(dpi, getDpiForWindow(window));
+    return dpi ? dpi : 96;
+}
+
+std::string pictureNameForDpi(const std::string& name, unsigned dpi) {
+    const char* suffix = dpi >= 168 ? "-200" : dpi >= 120 ? "-150" : nullptr;
+    if (!suffix) return name;
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name + suffix : name.substr(0, dot) + suffix + name.substr(dot);
+}
+
 HBITMAP loadNamedBitmap(const char* name) {
     if (!name || !*name) return nullptr;
+    const std::string forDpi = pictureNameForDpi(name, windowDpi(static_cast<HWND>(gContext.dialogWindow)));
+    if (forDpi != name)
+        if (HANDLE bitmap = LoadImageA(moduleInstance(), forDpi.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))
+            return static_cast<HBITMAP>(bitmap);
     if (HANDLE bitmap = LoadImageA(moduleInstance(), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))
         return static_cast<HBITMAP>(bitmap);
     return static_cast<HBITMAP>(LoadImageA(nullptr, findPictureFile(name).c_str(), IMAGE_BITMAP, 0,

@@ -14,7 +14,16 @@ namespace vel {
 // "KX_PATH"; the name itself when none holds it.
 std::string findPictureFile(const char* name);
 
-// A bitmap resource of the module with that name, else the file.
+// The DPI a window of the module is laid out at: the host's thread decides
+// it (its DPI awareness is the host's, never changed here).
+unsigned windowDpi(HWND window);
+
+// The picture drawn for `dpi`: "name-150.bmp" from 120 DPI, "name-200.bmp"
+// from 168, else `name` itself.
+std::string pictureNameForDpi(const std::string& name, unsigned dpi);
+
+// A bitmap resource of the module with that name (the one drawn for the
+// dialog's DPI when there is one), else the file.
 HBITMAP loadNamedBitmap(const char* name);
 
 // Releases the picture a control holds (and a transparent image's contexts).

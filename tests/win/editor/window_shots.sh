@@ -3,9 +3,11 @@
 # desktop (which draws frames and captions), one PNG per window.
 # Usage: window_shots.sh PROGRAM IMAGE OUT_DIR
 # SHOTS names the states to take (PROGRAM's first argument), one
-# editor_NAME.png each; the pictures hold the virtual desktop only.
+# editor_NAME.png each; the pictures hold the virtual desktop only, of the
+# size DESKTOP gives (1024x768 when unset).
 set -u
 exe="$1" image="$2" out="$3"
+desktop="${DESKTOP:-1024x768}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 mkdir -p "$out"
 # Wine draws the caption buttons with the Marlett font; unless the prefix
@@ -21,7 +23,7 @@ done
 status=0
 for what in ${SHOTS:-document resize update about progress}; do
     work=$(mktemp -d)
-    wine explorer /desktop=editorshots,1024x768 "$exe" "$what" "$(winepath -w "$image")" \
+    wine explorer /desktop=editorshots,"$desktop" "$exe" "$what" "$(winepath -w "$image")" \
         "$(winepath -w "$work/ready")" "$(winepath -w "$work/done")" >"$work/log" 2>&1 </dev/null &
     pid=$!
     for _ in $(seq 1 300); do
@@ -31,7 +33,7 @@ for what in ${SHOTS:-document resize update about progress}; do
     done
     if [ -e "$work/ready" ]; then
         sleep 0.5
-        import -window root -crop 1024x768+0+0 +repage "$out/editor_$what.png" || status=1
+        import -window root -crop "$desktop+0+0" +repage "$out/editor_$what.png" || status=1
     else
         echo "$what: the window never came up"
         cat "$work/log"

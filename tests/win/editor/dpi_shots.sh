@@ -1,0 +1,65 @@
+#!/bin/bash
+# Stillroom with a photo and the filter's dialog over it at 96, 144 and 192
+# DPI (Wine's LogPixels), one PNG each in OUT_DIR, and at each DPI the
+# dialog's texts measured against their controls and its size against the
+# work area of a screen of that DPI (filter_dialog_fit_probe).
+# The DPI is set in a Wine prefix of this script's own, since the tree's
+# prefix must stay at 96 for every other test, and the pictures are taken on
+# an X display of its own, large enough for a desktop at 200 %.
+# Usage: dpi_shots.sh SHOTS_PROGRAM PROBE_PROGRAM IMAGE OUT_DIR
+set -u
+shots="$1" probe="$2" image="$3" out="$4"
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+mkdir -p "$out"
+
+number_file="$work/display"
+Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+cleanup() {
+    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
+    kill $xvfb_pid 2>/dev/null
+    wait $xvfb_pid 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 1 100); do
+    [ -s "$number_file" ] && break
+    sleep 0.1
+done
+n=$(tr -dc 0-9 <"$number_file")
+[ -n "$n" ] || { echo "dpi_shots.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$n" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+wineboot -i >/dev/null 2>&1
+wineserver -w
+
+status=0
+# DPI, the virtual desktop the pictures show, the work area the dialog must fit
+for setting in "96 1280x800 1920 1080" "144 1920x1080 1920 1080" "192 2560x1440 3840 2160"; do
+    read -r dpi desktop area_width area_height <<<"$setting"
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    wineserver -w  # a new server reads the DPI afresh
+
+    DESKTOP=$desktop SHOTS="stillroom stillroom_filter_dialog" "$here/window_shots.sh" "$shots" "$image" "$work/shots" ||
+        status=1
+    for name in stillroom stillroom_filter_dialog; do
+        [ -f "$work/shots/editor_$name.png" ] && mv "$work/shots/editor_$name.png" "$out/editor_${name}_${dpi}dpi.png"
+    done
+    wineserver -w
+
+    rm -f "$work/ready" "$work/done"
+    wine "$probe" "$(winepath -w "$work/ready")" "$(winepath -w "$work/done")" "$area_width" "$area_height" \
+        >"$work/probe.log" 2>&1 </dev/null &
+    pid=$!
+    for _ in $(seq 1 600); do
+        [ -e "$work/ready" ] && break
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.1
+    done
+    touch "$work/done"
+    wait $pid || status=1
+    tr -d '\r' <"$work/probe.log"
+    wineserver -w
+done
+exit $status
