@@ -2,13 +2,14 @@
 # Stillroom with a photo and the filter's dialog over it at 96, 144 and 192
 # DPI (Wine's LogPixels), one PNG each in OUT_DIR, and at each DPI the
 # dialog's texts measured against their controls and its size against the
-# work area of a screen of that DPI (filter_dialog_fit_probe).
+# work area of a screen of that DPI (filter_dialog_fit_probe); with an
+# About box probe, the filter's About box at each DPI too.
 # The DPI is set in a Wine prefix of this script's own, since the tree's
 # prefix must stay at 96 for every other test, and the pictures are taken on
 # an X display of its own, large enough for a desktop at 200 %.
-# Usage: dpi_shots.sh SHOTS_PROGRAM PROBE_PROGRAM IMAGE OUT_DIR
+# Usage: dpi_shots.sh SHOTS_PROGRAM PROBE_PROGRAM IMAGE OUT_DIR [ABOUT_PROBE]
 set -u
-shots="$1" probe="$2" image="$3" out="$4"
+shots="$1" probe="$2" image="$3" out="$4" about="${5:-}"
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 mkdir -p "$out"
@@ -61,5 +62,11 @@ for setting in "96 1280x800 1920 1080" "144 1920x1080 1920 1080" "192 2560x1440 
     wait $pid || status=1
     tr -d '\r' <"$work/probe.log"
     wineserver -w
+
+    if [ -n "$about" ]; then
+        SHOT_DESKTOP=aboutshots,$desktop "$here/../../../tools/screenshot-while-open.sh" "$about" "$work/about.png" &&
+            convert "$work/about.png" -crop "$desktop+0+0" +repage "$out/about_box_${dpi}dpi.png" || status=1
+        wineserver -w
+    fi
 done
 exit $status
