@@ -9,28 +9,21 @@
 # an X display of its own, large enough for a desktop at 200 %.
 # Usage: dpi_shots.sh SHOTS_PROGRAM PROBE_PROGRAM IMAGE OUT_DIR [ABOUT_PROBE]
 set -u
+# a screen large enough for a virtual desktop at 200 %
+if [ -z "${DPI_SHOTS_DISPLAY:-}" ]; then
+    DPI_SHOTS_DISPLAY=1 XVFB_SCREEN=3840x2160x24 exec "$(dirname "$0")/../../../tools/with-display.sh" "$0" "$@"
+fi
 shots="$1" probe="$2" image="$3" out="$4" about="${5:-}"
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 mkdir -p "$out"
 
-number_file="$work/display"
-Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
-xvfb_pid=$!
 cleanup() {
     WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
-    kill $xvfb_pid 2>/dev/null
-    wait $xvfb_pid 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 1 100); do
-    [ -s "$number_file" ] && break
-    sleep 0.1
-done
-n=$(tr -dc 0-9 <"$number_file")
-[ -n "$n" ] || { echo "dpi_shots.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$n" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 wineboot -i >/dev/null 2>&1
 wineserver -w
 
@@ -49,17 +42,8 @@ for setting in "96 1280x800 1920 1080" "144 1920x1080 1920 1080" "192 2560x1440 
     done
     wineserver -w
 
-    rm -f "$work/ready" "$work/done"
-    wine "$probe" "$(winepath -w "$work/ready")" "$(winepath -w "$work/done")" "$area_width" "$area_height" \
-        >"$work/probe.log" 2>&1 </dev/null &
-    pid=$!
-    for _ in $(seq 1 600); do
-        [ -e "$work/ready" ] && break
-        kill -0 $pid 2>/dev/null || break
-        sleep 0.1
-    done
-    touch "$work/done"
-    wait $pid || status=1
+    FIT_WORK_AREA="$area_width $area_height" "$here/../../../tools/screenshot-while-open.sh" "$probe" \
+        "$work/probe.png" >"$work/probe.log" 2>&1 || status=1
     tr -d '\r' <"$work/probe.log"
     wineserver -w
 

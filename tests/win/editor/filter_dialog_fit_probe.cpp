@@ -2,9 +2,10 @@
 // Wine prefix is set to, and checks what a user would see: every control's
 // text fits its rectangle (measured with the control's own font), and the
 // dialog fits the screen's work area. Waits for a screenshot in between.
-// Usage: filter_dialog_fit_probe.exe READY_FILE DONE_FILE [WORK_WIDTH WORK_HEIGHT]
+// Usage: filter_dialog_fit_probe.exe READY_FILE DONE_FILE
 // Prints one line per control with text; exit 0 when nothing is clipped and
-// the dialog fits the given work area (the screen's when none is given).
+// the dialog fits the work area FIT_WORK_AREA names ("WIDTH HEIGHT"; the
+// screen's when unset).
 #include <windows.h>
 
 #include <cstdio>
@@ -132,7 +133,7 @@ Finding checkControls(HWND dialog, UINT dpi) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 5) return 2;
+    if (argc != 3) return 2;
     const char* readyFile = argv[1];
     const char* doneFile = argv[2];
     vel::test::loadDisplayDriver();
@@ -147,7 +148,10 @@ int main(int argc, char** argv) {
     ReleaseDC(nullptr, screen);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    if (argc == 5) work = {0, 0, std::atoi(argv[3]), std::atoi(argv[4])};
+    if (const char* area = std::getenv("FIT_WORK_AREA")) {
+        int width = 0, height = 0;
+        if (std::sscanf(area, "%d %d", &width, &height) == 2) work = {0, 0, width, height};
+    }
 
     Finding finding;
     bool opened = false, fits = false;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,19 +22,22 @@ std::wstring photo() {
     return std::wstring(path.begin(), path.end());
 }
 
+// The boxes the commands bring up, each answered with OK, in order.
+std::vector<SeenBox> boxesOf(const Stillroom& app, std::initializer_list<UINT> commands) {
+    MessageBoxResponder ok([](const SeenBox&) { return IDOK; }, app.ProcessId());
+    for (UINT command : commands) app.Command(command);
+    app.Settle();
+    return ok.seen();
+}
+
 TEST(StillroomUndo, NothingToUndoOrRedoSaysSorryWithAPhotoAndNothingWithout) {
     vel::test::PluginFolders registry;
     {
         Stillroom app;
         ASSERT_TRUE(app.Started());
-        MessageBoxResponder ok([](const SeenBox&) { return IDOK; }, app.ProcessId());
-        app.Command(cmUndo);
-        app.Command(cmRedo);
         // Resize's refusal comes after them: had Undo or Redo shown a box,
         // it would stand before this one
-        app.Command(cmResize);
-        app.Settle();
-        const std::vector<SeenBox> seen = ok.seen();
+        const std::vector<SeenBox> seen = boxesOf(app, {cmUndo, cmRedo, cmResize});
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].text, "You must have an image open first.");
         EXPECT_EQ(app.Status(), L"No Image Loaded.");
@@ -41,11 +45,7 @@ TEST(StillroomUndo, NothingToUndoOrRedoSaysSorryWithAPhotoAndNothingWithout) {
     Stillroom app({photo()});
     ASSERT_TRUE(app.Started());
     ASSERT_EQ(app.Documents().size(), 1u);
-    MessageBoxResponder ok([](const SeenBox&) { return IDOK; }, app.ProcessId());
-    app.Command(cmUndo);
-    app.Command(cmRedo);
-    app.Settle();
-    const std::vector<SeenBox> seen = ok.seen();
+    const std::vector<SeenBox> seen = boxesOf(app, {cmUndo, cmRedo});
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].caption, "Sorry!");
     EXPECT_EQ(seen[0].text, "There is nothing to undo.");
