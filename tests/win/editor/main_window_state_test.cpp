@@ -1,7 +1,8 @@
 // The main window as the running program builds it, in this process (Wine
 // lets no process read another's menus): both builds of the filter in one
-// plug-in folder give one item each in Filters and Help, and the toolbar's
-// buttons are greyed exactly when the menu's items are.
+// plug-in folder give one item each in Filters and Help, the toolbar's
+// buttons are greyed exactly when the menu's items are, and a move to a
+// monitor of another DPI redraws the toolbar for it.
 #include "main_commands.h"
 #include "main_form.h"
 #include "registry_fixture.h"
@@ -122,6 +123,49 @@ TEST(MainWindowState, ToolbarButtonsFollowTheMenuThroughOpenAFilterRunUndoAndRed
     }
     ASSERT_NE(form.ActiveChild(), nullptr);
     EXPECT_EQ(form.ActiveChild()->UndoUnit().CanUndo(), true);
+}
+
+// What Windows sends a window aware of each monitor's DPI when it is moved
+// to a monitor of another DPI.
+TEST(MainWindowState, AMoveToAMonitorOfAnotherDpiSizesTheToolbarAndTheFrameForIt) {
+    holdCtrl(false);
+    TMainForm form(GetModuleHandleW(nullptr), L"");
+    ShowWindow(form.Handle(), SW_SHOWNORMAL);
+    // The test display is 1280 x 1024: a frame of 200 % (at least 1520
+    // wide) cannot take a suggested size there, so only the pager is
+    // checked at 200 %.
+    const RECT keep{};
+    const struct {
+        const char* step;
+        UINT dpi;
+        bool collapse;  // Tab before the move
+        int pagerHeight;
+        RECT frame;  // suggested and taken; empty: not checked
+    } steps[] = {
+        {"200 %", 192, false, 244, keep},
+        {"150 %", 144, false, 183, {20, 30, 1220, 930}},
+        {"collapsed, back at 100 %", 96, true, 24, {30, 40, 830, 640}},
+        {"collapsed at 150 %", 144, false, 36, {0, 0, 1200, 900}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        if (s.collapse) SendMessageW(form.Handle(), WM_COMMAND, cmCollapse, 0);
+        RECT suggested = s.frame;
+        if (IsRectEmpty(&s.frame)) GetWindowRect(form.Handle(), &suggested);
+        SendMessageW(form.Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(s.dpi, s.dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(form.Pager().Height(), s.pagerHeight);
+        RECT pager{};
+        GetWindowRect(form.Pager().Handle(), &pager);
+        EXPECT_EQ(pager.bottom - pager.top, s.pagerHeight);
+        if (IsRectEmpty(&s.frame)) continue;
+        RECT frame{};
+        GetWindowRect(form.Handle(), &frame);
+        EXPECT_EQ(frame.left, s.frame.left);
+        EXPECT_EQ(frame.top, s.frame.top);
+        EXPECT_EQ(frame.right - frame.left, s.frame.right - s.frame.left);
+        EXPECT_EQ(frame.bottom - frame.top, s.frame.bottom - s.frame.top);
+    }
 }
 
 }  // namespace
