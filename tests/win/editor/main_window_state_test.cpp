@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -123,6 +124,21 @@ TEST(MainWindowState, ToolbarButtonsFollowTheMenuThroughOpenAFilterRunUndoAndRed
     }
     ASSERT_NE(form.ActiveChild(), nullptr);
     EXPECT_EQ(form.ActiveChild()->UndoUnit().CanUndo(), true);
+}
+
+// Property lists hold their names in the ANSI code page (the test prefix's
+// is 1252, where byte 0xE9 is e acute).
+TEST(MainWindowState, AFilterNamedInTheAnsiCodePageKeepsItsAccentsInTheMenus) {
+    vel::test::PluginFolders registry;
+    holdCtrl(false);
+    TMainForm form(GetModuleHandleW(nullptr), L"");
+    form.BuildFilterMenus();
+    ASSERT_EQ(GetACP(), 1252u) << "the names below are written for code page 1252";
+    HMENU bar = GetMenu(form.Handle());
+    const std::vector<std::wstring> filters = captionsAfter(GetSubMenu(bar, 4), 2);
+    const std::vector<std::wstring> abouts = captionsAfter(GetSubMenu(bar, 5), 5);
+    EXPECT_EQ(std::count(filters.begin(), filters.end(), L"Flou \u00E9l\u00E9gant"), 1);
+    EXPECT_EQ(std::count(abouts.begin(), abouts.end(), L"About Flou \u00E9l\u00E9gant"), 1);
 }
 
 // What Windows sends a window aware of each monitor's DPI when it is moved
