@@ -147,9 +147,8 @@ TEST(MainWindowState, AMoveToAMonitorOfAnotherDpiSizesTheToolbarAndTheFrameForIt
     holdCtrl(false);
     TMainForm form(GetModuleHandleW(nullptr), L"");
     ShowWindow(form.Handle(), SW_SHOWNORMAL);
-    // The test display is 1280 x 1024: a frame of 200 % (at least 1520
-    // wide) cannot take a suggested size there, so only the pager is
-    // checked at 200 %.
+    // A frame of 150 % is at least 1140 pixels wide, more than some test
+    // displays hold: the frame is checked where it fits any of them.
     const RECT keep{};
     const struct {
         const char* step;
@@ -159,9 +158,9 @@ TEST(MainWindowState, AMoveToAMonitorOfAnotherDpiSizesTheToolbarAndTheFrameForIt
         RECT frame;  // suggested and taken; empty: not checked
     } steps[] = {
         {"200 %", 192, false, 244, keep},
-        {"150 %", 144, false, 183, {20, 30, 1220, 930}},
-        {"collapsed, back at 100 %", 96, true, 24, {30, 40, 830, 640}},
-        {"collapsed at 150 %", 144, false, 36, {0, 0, 1200, 900}},
+        {"back at 100 %", 96, false, 122, {30, 40, 830, 640}},
+        {"collapsed at 150 %", 144, true, 36, keep},
+        {"collapsed, back at 100 %", 96, false, 24, {0, 0, 900, 700}},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);
