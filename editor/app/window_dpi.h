@@ -8,4 +8,6 @@
 // The window's DPI; the screen's on systems that have no per-window DPI.
 UINT WindowDpi(HWND window);
 // A length stated for 96 DPI, at `dpi`.
-inline int ScaleForDpi(int length, UINT dpi) { return MulDiv(length, static_cast<int>(dpi), 96); }
+inline int ScaleForDpi(int length, UINT dpi) {
+    return MulDiv(length, static_cast<int>(dpi), 96);
+}

@@ -69,7 +69,8 @@ Room roomFor(HWND control, UINT dpi) {
         room.wraps = style & BS_MULTILINE;
     } else if (_wcsicmp(kind.c_str(), L"Static") == 0) {
         const LONG type = style & SS_TYPEMASK;
-        if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT && type != SS_LEFTNOWORDWRAP) return room;
+        if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT && type != SS_LEFTNOWORDWRAP)
+            return room;
         room.wraps = type != SS_LEFTNOWORDWRAP;
     } else if (_wcsicmp(kind.c_str(), L"ComboBox") == 0) {
         room.size.cx -= GetSystemMetrics(SM_CXVSCROLL) + 2 * edge;
@@ -82,7 +83,8 @@ Room roomFor(HWND control, UINT dpi) {
 
 SIZE extentOf(HWND control, const std::wstring& text, const Room& room) {
     HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
     RECT r{0, 0, room.wraps ? room.size.cx : 0, 0};
     DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | (room.wraps ? DT_WORDBREAK : DT_SINGLELINE));
     // a word longer than the line is not broken: it overhangs
@@ -101,13 +103,15 @@ void checkText(HWND control, const std::wstring& text, const Room& room, Finding
     const bool clipped = need.cx > room.size.cx || need.cy > room.size.cy;
     ++finding.measured;
     if (clipped) ++finding.clipped;
-    std::printf("%-7s id %5d \"%s\": text %ld x %ld, room %ld x %ld\n", clipped ? "CLIPPED" : "fits",
-                GetDlgCtrlID(control), narrow(text).c_str(), need.cx, need.cy, room.size.cx, room.size.cy);
+    std::printf("%-7s id %5d \"%s\": text %ld x %ld, room %ld x %ld\n",
+                clipped ? "CLIPPED" : "fits", GetDlgCtrlID(control), narrow(text).c_str(), need.cx,
+                need.cy, room.size.cx, room.size.cy);
 }
 
 Finding checkControls(HWND dialog, UINT dpi) {
     Finding finding;
-    for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+    for (HWND control = GetWindow(dialog, GW_CHILD); control;
+         control = GetWindow(control, GW_HWNDNEXT)) {
         if (!IsWindowVisible(control)) continue;
         const Room room = roomFor(control, dpi);
         if (!room.measured) continue;
@@ -165,12 +169,14 @@ int main(int argc, char** argv) {
         opened = true;
         RECT box{};
         GetWindowRect(dialog, &box);
-        fits = box.right - box.left <= work.right - work.left && box.bottom - box.top <= work.bottom - work.top;
-        std::printf("dpi %u: dialog %ld x %ld, work area %ld x %ld: %s\n", dpi, box.right - box.left,
-                    box.bottom - box.top, work.right - work.left, work.bottom - work.top,
-                    fits ? "fits" : "DOES NOT FIT");
+        fits = box.right - box.left <= work.right - work.left &&
+               box.bottom - box.top <= work.bottom - work.top;
+        std::printf("dpi %u: dialog %ld x %ld, work area %ld x %ld: %s\n", dpi,
+                    box.right - box.left, box.bottom - box.top, work.right - work.left,
+                    work.bottom - work.top, fits ? "fits" : "DOES NOT FIT");
         finding = checkControls(dialog, dpi);
-        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RedrawWindow(dialog, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         vel::test::announceReady(readyFile);
         vel::test::waitForDone(doneFile, 60000);
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);

@@ -3,16 +3,16 @@
 // plug-in folder give one item each in Filters and Help, the toolbar's
 // buttons are greyed exactly when the menu's items are, and a move to a
 // monitor of another DPI redraws the toolbar for it.
-#include "main_commands.h"
-#include "main_form.h"
-#include "registry_fixture.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "main_commands.h"
+#include "main_form.h"
+#include "registry_fixture.h"
 
 namespace {
 
@@ -36,17 +36,19 @@ void holdCtrl(bool held) {
 // What an installer leaves when it finds no 64-bit host: both modules in
 // the 32-bit editor's folder, recorded under the maker's key.
 class BothBuildsInstalled {
-public:
+  public:
     BothBuildsInstalled() {
-        folder_ = std::filesystem::temp_directory_path() / ("both-builds-" + std::to_string(GetCurrentProcessId()));
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("both-builds-" + std::to_string(GetCurrentProcessId()));
         std::filesystem::create_directories(folder_);
         std::filesystem::copy_file(VEL_FILTER_MODULE, folder_ / "cv-velutine2.8bf");
         std::filesystem::copy_file(VEL_FILTER_MODULE64, folder_ / "cv-velutine2_64bit.8bf");
         const std::wstring path = folder_.wstring();
         HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
-            ERROR_SUCCESS) {
-            RegSetValueExW(key, L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                            nullptr) == ERROR_SUCCESS) {
+            RegSetValueExW(key, L"InstallPath", 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(path.c_str()),
                            static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
             RegCloseKey(key);
         }
@@ -57,13 +59,14 @@ public:
         std::filesystem::remove_all(folder_, ignored);
     }
 
-private:
+  private:
     static constexpr const wchar_t* kKey = L"SOFTWARE\\corvanthelmist\\Stillroom Both Builds Test";
     std::filesystem::path folder_;
 };
 
 TEST(MainWindowState, BothBuildsOfTheFilterInOneFolderGiveOneFilterItemAndOneAboutItem) {
-    ASSERT_TRUE(std::filesystem::exists(VEL_FILTER_MODULE64)) << "the 64-bit tree's module is needed: make build-win64";
+    ASSERT_TRUE(std::filesystem::exists(VEL_FILTER_MODULE64))
+        << "the 64-bit tree's module is needed: make build-win64";
     BothBuildsInstalled installed;
     holdCtrl(false);
     TMainForm form(GetModuleHandleW(nullptr), L"");
@@ -80,7 +83,8 @@ TEST(MainWindowState, BothBuildsOfTheFilterInOneFolderGiveOneFilterItemAndOneAbo
         {"Filters pop-up", form.Menus().filtersPopup, 3, L"Velutine 2..."},
         {"Help pop-up", form.Menus().helpPopup, 6, L"About Velutine 2..."},
     };
-    for (const auto& m : menus) EXPECT_EQ(captionsAfter(m.handle, m.fixed), std::vector<std::wstring>{m.item}) << m.menu;
+    for (const auto& m : menus)
+        EXPECT_EQ(captionsAfter(m.handle, m.fixed), std::vector<std::wstring>{m.item}) << m.menu;
 }
 
 TEST(MainWindowState, ToolbarButtonsFollowTheMenuThroughOpenAFilterRunUndoAndRedo) {
@@ -100,7 +104,9 @@ TEST(MainWindowState, ToolbarButtonsFollowTheMenuThroughOpenAFilterRunUndoAndRed
     }
     ASSERT_NE(doNothing, 0u);
 
-    auto menuEnabled = [&](UINT command) { return !(GetMenuState(bar, command, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)); };
+    auto menuEnabled = [&](UINT command) {
+        return !(GetMenuState(bar, command, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+    };
     auto send = [&](UINT command) { SendMessageW(form.Handle(), WM_COMMAND, command, 0); };
     const std::string photo = VEL_TESTDATA_DIR "/chelsea.png";
     const struct {
@@ -109,7 +115,8 @@ TEST(MainWindowState, ToolbarButtonsFollowTheMenuThroughOpenAFilterRunUndoAndRed
         bool undo, redo;
     } steps[] = {
         {"started", [] {}, false, false},
-        {"photo opened", [&] { form.OpenFile(std::wstring(photo.begin(), photo.end())); }, false, false},
+        {"photo opened", [&] { form.OpenFile(std::wstring(photo.begin(), photo.end())); }, false,
+         false},
         {"filter run", [&] { send(doNothing); }, true, false},
         {"undone", [&] { send(cmUndo); }, false, true},
         {"redone", [&] { send(cmRedo); }, true, false},
@@ -120,7 +127,8 @@ TEST(MainWindowState, ToolbarButtonsFollowTheMenuThroughOpenAFilterRunUndoAndRed
         EXPECT_EQ(menuEnabled(cmUndo), s.undo);
         EXPECT_EQ(menuEnabled(cmRedo), s.redo);
         for (UINT command : {cmUndo, cmRedo, cmSaveAs})
-            EXPECT_EQ(form.Pager().ButtonEnabled(command), menuEnabled(command)) << "command " << command;
+            EXPECT_EQ(form.Pager().ButtonEnabled(command), menuEnabled(command))
+                << "command " << command;
     }
     ASSERT_NE(form.ActiveChild(), nullptr);
     EXPECT_EQ(form.ActiveChild()->UndoUnit().CanUndo(), true);

@@ -1,15 +1,15 @@
 // Undo and Redo in the real brightwell.exe under Wine when there is nothing
 // to step to: a box that says so once a photo is open, and with no document
 // nothing but the status bar.
-#include "main_commands.h"
-#include "registry_fixture.h"
-#include "stillroom_process.h"
-
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "main_commands.h"
+#include "registry_fixture.h"
+#include "stillroom_process.h"
 
 namespace {
 
