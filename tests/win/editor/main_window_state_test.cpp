@@ -149,6 +149,21 @@ TEST(MainWindowState, AFilterNamedInTheAnsiCodePageKeepsItsAccentsInTheMenus) {
     EXPECT_EQ(std::count(abouts.begin(), abouts.end(), L"About Flou \u00E9l\u00E9gant"), 1);
 }
 
+// The program's manifest (linked into this test as into the program) makes
+// it aware of each monitor's DPI, so the system never stretches it.
+TEST(MainWindowState, TheManifestMakesTheProgramAwareOfEachMonitorsDpi) {
+    using GetContext = HANDLE(WINAPI*)();
+    using GetAwareness = int(WINAPI*)(HANDLE);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    const auto threadContext = reinterpret_cast<GetContext>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+    const auto awarenessOf = reinterpret_cast<GetAwareness>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    ASSERT_TRUE(threadContext && awarenessOf);
+    constexpr int kPerMonitorAware = 2;  // DPI_AWARENESS_PER_MONITOR_AWARE
+    EXPECT_EQ(awarenessOf(threadContext()), kPerMonitorAware);
+}
+
 // What Windows sends a window aware of each monitor's DPI when it is moved
 // to a monitor of another DPI.
 TEST(MainWindowState, AMoveToAMonitorOfAnotherDpiSizesTheToolbarAndTheFrameForIt) {
