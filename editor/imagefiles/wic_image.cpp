@@ -219,6 +219,10 @@ pshost::PlanarImage readImageFile(const std::string& path, bool gray, bool sixte
     if (container == ImageContainer::Unknown)
         throw ImageFileError("cannot read image " + path + ": not a PNG, JPEG, BMP or TIFF file psrun can decode");
 
+    // Before the decoder, which may set aside memory for the whole picture.
+    const std::string shortfall =
+        dataShortfall(head.data(), head.size(), static_cast<std::uint64_t>(fileSize.QuadPart));
+    if (!shortfall.empty()) throw ImageFileError("cannot read image " + path + ": the file is damaged: " + shortfall);
     Com<IWICImagingFactory> factory;
     createFactory(factory);
     std::vector<std::uint8_t> jpegBytes;  // the decoder reads them as long as it lives
@@ -239,9 +243,6 @@ pshost::PlanarImage readImageFile(const std::string& path, bool gray, bool sixte
         throw ImageFileError("image " + path + " is " + std::to_string(width) + " x " + std::to_string(height) +
                              "; filter modules take 1 to 32767 pixels a side");
     }
-    const std::string shortfall =
-        dataShortfall(head.data(), head.size(), static_cast<std::uint64_t>(fileSize.QuadPart));
-    if (!shortfall.empty()) throw ImageFileError("cannot read image " + path + ": the file is damaged: " + shortfall);
 
     // Formats psrun unpacks itself are read as they are; others go through
     // the Imaging Component's converter, to the widest format it will make.
