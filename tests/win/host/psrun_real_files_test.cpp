@@ -4,6 +4,7 @@
 // that nothing was left behind).
 #include "psrun_process.h"
 #include "sample_rows.h"
+#include "test_image_files.h"
 #include "wic_image.h"
 #include "wide_text.h"
 
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,7 +21,7 @@ namespace {
 
 using pshost::PlanarImage;
 using psrun_test::PsrunResult;
-using Bytes = std::vector<std::uint8_t>;
+using vel::test::Bytes;
 
 const std::string kPsrun = PSRUN_EXE;
 const std::string kInvert = std::string(TEST_PLUGINS_DIR) + "/invert_bands.8bf";
@@ -29,15 +29,8 @@ const std::string kTemp = psrun_test::makeTempFolder("psrun-real-files");
 
 std::string q(const std::string& path) { return psrun_test::quoted(path); }
 
-Bytes readBytes(const std::string& path) {
-    const std::string text = psrun_test::readText(path);
-    return Bytes(text.begin(), text.end());
-}
-
-void writeBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(pshost::widen(path).c_str(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+Bytes readBytes(const std::string& path) { return vel::test::readFileBytes(path); }
+void writeBytes(const std::string& path, const Bytes& bytes) { vel::test::writeFileBytes(path, bytes); }
 
 bool exists(const std::string& path) { return GetFileAttributesW(pshost::widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -97,23 +90,14 @@ Bytes png(int width, int height, int colourType, const std::vector<Bytes>& rows,
 
 // 16 x 8, its left half dark and its right half light.
 std::string darkLeftJpeg(const std::string& name) {
-    PlanarImage picture(16, 8, 3, 1);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 16; ++x)
-            for (int c = 0; c < 3; ++c) picture.setSample(x, y, c, x < 8 ? 30 : 220);
     const std::string path = kTemp + name;
-    psrun::writeImageFile(path, picture, false, false);
+    vel::test::writeDarkLeftJpeg(path, 16, 8);
     return path;
 }
 
 std::string withOrientation(int orientation) {
     const std::string path = darkLeftJpeg("exif" + std::to_string(orientation) + ".jpg");
-    Bytes jpeg = readBytes(path);
-    // APP1: "Exif", then a little-endian TIFF block with one entry, 274 SHORT
-    const Bytes app1 = {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
-                        0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<std::uint8_t>(orientation), 0, 0, 0, 0, 0, 0, 0};
-    jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
-    writeBytes(path, jpeg);
+    vel::test::addOrientationTag(path, orientation);
     return path;
 }
 
