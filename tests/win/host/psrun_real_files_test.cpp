@@ -113,6 +113,30 @@ std::string jpegClaiming30000() {
     return path;
 }
 
+// A grey TIFF whose header describes 40000 x 40000 pixels in one strip
+// (whose data is not there: the size alone is to be refused).
+std::string tiffOf40000() {
+    Bytes t = {'I', 'I', 42, 0, 8, 0, 0, 0, 8, 0};
+    auto entry = [&](std::uint16_t tag, std::uint8_t type, std::uint32_t value) {
+        const Bytes e = {std::uint8_t(tag), std::uint8_t(tag >> 8), type, 0, 1, 0, 0, 0,
+                         std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16), std::uint8_t(value >> 24)};
+        t.insert(t.end(), e.begin(), e.end());
+    };
+    const std::uint8_t kShort = 3, kLong = 4;
+    entry(256, kShort, 40000);  // width
+    entry(257, kShort, 40000);  // height
+    entry(258, kShort, 8);      // bits per sample
+    entry(259, kShort, 1);      // no compression
+    entry(262, kShort, 1);      // black is zero
+    entry(273, kLong, 200);     // strip offset
+    entry(278, kShort, 40000);  // rows per strip
+    entry(279, kLong, 1600000000u);  // strip bytes
+    t.resize(t.size() + 4 + 64, 0);
+    const std::string path = kTemp + "huge.tif";
+    writeBytes(path, t);
+    return path;
+}
+
 std::string cutShort(const std::string& path, std::size_t bytesLess) {
     Bytes bytes = readBytes(path);
     bytes.resize(bytes.size() - bytesLess);
@@ -203,6 +227,11 @@ std::vector<Row> rows() {
                      return "psrun: cannot read image " + s.input +
                             ": the file is damaged: its data ends long before the 30000 x 30000 picture it "
                             "describes is complete";
+                 },
+                 {}});
+    r.push_back({"a picture of 40000 x 40000", [] { return files(tiffOf40000(), "never.png"); }, "", 1,
+                 [](const RunFiles& s) {
+                     return "psrun: image " + s.input + " is 40000 x 40000; filter modules take 1 to 32767 pixels a side";
                  },
                  {}});
     r.push_back({"PNG cut in half",
