@@ -1,5 +1,7 @@
 #include "data_shortfall.h"
 
+#include "tiff_directory.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -91,11 +93,32 @@ std::string bmpShortfall(const std::uint8_t* head, std::size_t size, std::uint64
            " picture it describes";
 }
 
+std::string tiffShortfall(const std::uint8_t* head, std::size_t size, std::uint64_t fileSize) {
+    const TiffDirectory d(head, size);
+    const std::uint32_t width = d.value(256, 0), height = d.value(257, 0);
+    if (width == 0 || height == 0) return "";
+    if (d.value(259, 1) == 1) {  // uncompressed
+        const std::uint64_t rowBytes = (std::uint64_t{width} * d.value(258, 1) * d.value(277, 1) + 7) / 8;
+        if (fileSize < rowBytes * height)
+            return "it ends before the rows of the " + sizeText(width, height) + " picture it describes";
+    }
+    // Strips or tiles, compressed or not, lie inside the file.
+    const bool tiled = !d.values(324).empty();
+    const std::vector<std::uint32_t> offsets = d.values(tiled ? 324 : 273);
+    const std::vector<std::uint32_t> counts = d.values(tiled ? 325 : 279);
+    if (offsets.size() != counts.size()) return "";
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+        if (std::uint64_t{offsets[i]} + counts[i] > fileSize)
+            return "its data ends before the " + sizeText(width, height) + " picture it describes is complete";
+    return "";
+}
+
 }  // namespace
 
 std::string dataShortfall(const std::uint8_t* head, std::size_t size, std::uint64_t fileSize) {
     if (size >= 3 && head[0] == 0xFF && head[1] == 0xD8) return jpegShortfall(head, size, fileSize);
     if (size >= 2 && head[0] == 'B' && head[1] == 'M') return bmpShortfall(head, size, fileSize);
+    if (TiffDirectory(head, size).valid()) return tiffShortfall(head, size, fileSize);
     return "";
 }
 

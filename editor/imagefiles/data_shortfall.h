@@ -15,7 +15,9 @@ namespace psrun {
 //  - JPEG (Huffman-coded): every 8 x 8 block of every component costs at
 //    least 2 bits in a sequential file and 1 bit in a progressive one, so
 //    the data after the first scan's header must reach that;
-//  - uncompressed BMP: the rows the header describes must all be there.
+//  - uncompressed BMP and TIFF: the rows the header describes must all be
+//    there;
+//  - TIFF: every strip or tile the directory lists lies inside the file.
 // Other files, and files whose header lies beyond `head`, are not judged.
 std::string dataShortfall(const std::uint8_t* head, std::size_t size, std::uint64_t fileSize);
 

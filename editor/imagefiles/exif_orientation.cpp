@@ -1,5 +1,7 @@
 #include "exif_orientation.h"
 
+#include "tiff_directory.h"
+
 #include <cstring>
 
 namespace psrun {
@@ -7,48 +9,9 @@ namespace {
 
 constexpr std::uint16_t kOrientationTag = 0x0112;
 
-// A TIFF structure (a TIFF file, or the block inside a JPEG's Exif segment)
-// read with its own byte order; every read is bounded by the block.
-class TiffBlock {
-public:
-    TiffBlock(const std::uint8_t* data, std::size_t size)
-        : data_(data),
-          size_(size),
-          bigEndian_(size >= 4 && std::memcmp(data, "MM\0*", 4) == 0),
-          valid_(size >= 8 && (bigEndian_ || std::memcmp(data, "II*\0", 4) == 0)) {}
-
-    // Orientation from the first directory, or 0.
-    int orientation() const {
-        if (!valid_) return 0;
-        const std::uint32_t directory = u32(4);
-        if (directory > size_ || size_ - directory < 2) return 0;
-        const std::uint16_t entries = u16(directory);
-        for (std::uint32_t i = 0; i < entries; ++i) {
-            const std::size_t at = directory + 2 + static_cast<std::size_t>(i) * 12;
-            if (at + 12 > size_) return 0;
-            if (u16(at) != kOrientationTag) continue;
-            const std::uint16_t type = u16(at + 2);
-            if (type != 3 || u32(at + 4) < 1) return 0;  // SHORT, at least one value
-            return u16(at + 8);
-        }
-        return 0;
-    }
-
-private:
-    std::uint16_t u16(std::size_t at) const {
-        return bigEndian_ ? static_cast<std::uint16_t>(data_[at] << 8 | data_[at + 1])
-                          : static_cast<std::uint16_t>(data_[at + 1] << 8 | data_[at]);
-    }
-    std::uint32_t u32(std::size_t at) const {
-        const std::uint32_t high = u16(at + (bigEndian_ ? 0 : 2)), low = u16(at + (bigEndian_ ? 2 : 0));
-        return high << 16 | low;
-    }
-
-    const std::uint8_t* data_;
-    std::size_t size_;
-    const bool bigEndian_;
-    const bool valid_;
-};
+int tiffOrientation(const std::uint8_t* block, std::size_t size) {
+    return static_cast<int>(TiffDirectory(block, size).value(kOrientationTag, 0));
+}
 
 // The orientation in a JPEG's Exif segment, or 0. Segments are walked up to
 // the start of the compressed data.
@@ -64,7 +27,7 @@ int jpegOrientation(const std::uint8_t* head, std::size_t size) {
         const std::size_t length = static_cast<std::size_t>(head[at + 2] << 8 | head[at + 3]);
         if (length < 2 || at + 2 + length > size) return 0;
         if (marker == 0xE1 && length >= 8 && std::memcmp(head + at + 4, "Exif\0\0", 6) == 0)
-            return TiffBlock(head + at + 10, length - 8).orientation();
+            return tiffOrientation(head + at + 10, length - 8);
         at += 2 + length;
     }
     return 0;
@@ -75,7 +38,7 @@ int jpegOrientation(const std::uint8_t* head, std::size_t size) {
 int exifOrientation(const std::uint8_t* head, std::size_t size) {
     int orientation = 0;
     if (size >= 2 && head[0] == 0xFF && head[1] == 0xD8) orientation = jpegOrientation(head, size);
-    else orientation = TiffBlock(head, size).orientation();
+    else orientation = tiffOrientation(head, size);
     return orientation >= 1 && orientation <= 8 ? orientation : 1;
 }
 

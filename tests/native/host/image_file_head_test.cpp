@@ -23,8 +23,13 @@ void appendLittle32(Bytes& to, std::uint32_t v) {
     append(to, {int(v & 255), int(v >> 8 & 255), int(v >> 16 & 255), int(v >> 24 & 255)});
 }
 
-// A TIFF block whose first directory holds one entry: tag, type, value.
-Bytes tiffBlock(bool bigEndian, unsigned tag, unsigned type, unsigned value) {
+struct Entry {
+    unsigned tag, type;
+    std::uint32_t value;
+};
+
+// A TIFF block whose first directory holds `entries`, each with one value.
+Bytes tiffBlock(bool bigEndian, std::initializer_list<Entry> entries) {
     Bytes b;
     auto u16 = [&](unsigned v) {
         if (bigEndian) appendBig16(b, v);
@@ -36,10 +41,28 @@ Bytes tiffBlock(bool bigEndian, unsigned tag, unsigned type, unsigned value) {
     };
     append(b, bigEndian ? std::initializer_list<int>{'M', 'M', 0, 42} : std::initializer_list<int>{'I', 'I', 42, 0});
     u32(8);
-    u16(1);
-    u16(tag), u16(type), u32(1), u16(value), u16(0);
+    u16(static_cast<unsigned>(entries.size()));
+    for (const Entry& e : entries) {
+        u16(e.tag), u16(e.type), u32(1);
+        if (e.type == 3) u16(e.value), u16(0);
+        else u32(e.value);
+    }
     u32(0);
     return b;
+}
+
+Bytes tiffBlock(bool bigEndian, unsigned tag, unsigned type, unsigned value) {
+    return tiffBlock(bigEndian, {{tag, type, value}});
+}
+
+// A grey TIFF of width x height in one strip at offset 200 of `stripBytes`,
+// the file `fileBytes` long.
+Bytes tiffFile(std::uint32_t width, std::uint32_t height, unsigned compression, std::uint32_t stripBytes,
+               std::size_t fileBytes) {
+    Bytes t = tiffBlock(false, {{256, 4, width}, {257, 4, height}, {258, 3, 8}, {259, 3, compression},
+                                {262, 3, 1}, {273, 4, 200}, {278, 4, height}, {279, 4, stripBytes}});
+    t.resize(fileBytes, 0);
+    return t;
 }
 
 // A JPEG start: an Exif segment carrying `tiff` (when given) after a JFIF one.
@@ -101,7 +124,7 @@ TEST(ImageHead, OrientationTagInJpegAndTiff) {
         {"no Exif segment", jpegWithExif({})},
         {"another tag", jpegWithExif(tiffBlock(false, 0x0110, 3, 6))},
         {"value outside 1..8", jpegWithExif(tiffBlock(false, 0x0112, 3, 9))},
-        {"not a SHORT", jpegWithExif(tiffBlock(false, 0x0112, 4, 6))},
+        {"not a number", jpegWithExif(tiffBlock(false, 0x0112, 2, 6))},
         {"cut inside the directory", Bytes(jpeg6.begin(), jpeg6.begin() + 44)},
         {"plain text", {'h', 'e', 'l', 'l', 'o'}},
     };
@@ -185,6 +208,10 @@ TEST(ImageHead, DataFarTooShortForThePictureIsDamage) {
         {"bottom-up BMP one row short", bmp(7, 5, 24, 0, 24 * 4), true},
         {"top-down BMP claiming 30000 x 30000", bmp(30000, -30000, 24, 0, 100), true},
         {"run-length BMP is not judged", bmp(30000, 30000, 8, 1, 100), false},
+        {"uncompressed TIFF with every row", tiffFile(30, 20, 1, 600, 800), false},
+        {"uncompressed TIFF claiming 30000 x 30000", tiffFile(30000, 30000, 1, 900000000u, 400), true},
+        {"compressed TIFF whose strip lies inside", tiffFile(3000, 2000, 5, 100, 300), false},
+        {"compressed TIFF whose strip runs past the end", tiffFile(30000, 30000, 5, 5000, 400), true},
         {"PNG is left to its decoder", {0x89, 'P', 'N', 'G', 13, 10, 26, 10}, false},
     };
     for (const auto& c : cases) {

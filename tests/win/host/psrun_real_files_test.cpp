@@ -113,9 +113,10 @@ std::string jpegClaiming30000() {
     return path;
 }
 
-// A grey TIFF whose header describes 40000 x 40000 pixels in one strip
-// (whose data is not there: the size alone is to be refused).
-std::string tiffOf40000() {
+// A grey TIFF whose header describes `side` x `side` pixels in one strip of
+// `stripBytes` right after the directory, compressed or not; the file ends
+// after 64 bytes of strip.
+std::string tiffClaiming(std::uint32_t side, std::uint16_t compression, std::uint32_t stripBytes) {
     Bytes t = {'I', 'I', 42, 0, 8, 0, 0, 0, 8, 0};
     auto entry = [&](std::uint16_t tag, std::uint8_t type, std::uint32_t value) {
         const Bytes e = {std::uint8_t(tag), std::uint8_t(tag >> 8), type, 0, 1, 0, 0, 0,
@@ -123,16 +124,16 @@ std::string tiffOf40000() {
         t.insert(t.end(), e.begin(), e.end());
     };
     const std::uint8_t kShort = 3, kLong = 4;
-    entry(256, kShort, 40000);  // width
-    entry(257, kShort, 40000);  // height
-    entry(258, kShort, 8);      // bits per sample
-    entry(259, kShort, 1);      // no compression
-    entry(262, kShort, 1);      // black is zero
-    entry(273, kLong, 200);     // strip offset
-    entry(278, kShort, 40000);  // rows per strip
-    entry(279, kLong, 1600000000u);  // strip bytes
+    entry(256, kLong, side);         // width
+    entry(257, kLong, side);         // height
+    entry(258, kShort, 8);           // bits per sample
+    entry(259, kShort, compression);
+    entry(262, kShort, 1);           // black is zero
+    entry(273, kLong, 110);          // strip offset: after this directory
+    entry(278, kLong, side);         // rows per strip
+    entry(279, kLong, stripBytes);
     t.resize(t.size() + 4 + 64, 0);
-    const std::string path = kTemp + "huge.tif";
+    const std::string path = kTemp + "claims-" + std::to_string(side) + ".tif";
     writeBytes(path, t);
     return path;
 }
@@ -229,9 +230,17 @@ std::vector<Row> rows() {
                             "describes is complete";
                  },
                  {}});
-    r.push_back({"a picture of 40000 x 40000", [] { return files(tiffOf40000(), "never.png"); }, "", 1,
+    // deflate-compressed: its 64 bytes could hold a flat picture of any size
+    r.push_back({"a picture of 40000 x 40000", [] { return files(tiffClaiming(40000, 8, 64), "never.png"); }, "", 1,
                  [](const RunFiles& s) {
                      return "psrun: image " + s.input + " is 40000 x 40000; filter modules take 1 to 32767 pixels a side";
+                 },
+                 {}});
+    r.push_back({"uncompressed TIFF header claiming 30000 x 30000",
+                 [] { return files(tiffClaiming(30000, 1, 900000000u), "never.png"); }, "", 1,
+                 [](const RunFiles& s) {
+                     return "psrun: cannot read image " + s.input +
+                            ": the file is damaged: it ends before the rows of the 30000 x 30000 picture it describes";
                  },
                  {}});
     r.push_back({"PNG cut in half",
