@@ -392,4 +392,21 @@ TEST_F(PsrunRealFiles, FormatsThatCannotHoldItSaySo) {
     EXPECT_NEAR(static_cast<int>(flat.sample(0, 0, 0)), 255, 3) << "the clear pixel is white";
 }
 
+// The real module counts each stage of its work from zero again; the
+// progress line only moves forward and ends at 100 % once the run is over.
+TEST_F(PsrunRealFiles, ProgressOnlyMovesForward) {
+    const std::string input = darkLeftJpeg("progress.jpg");
+    const PsrunResult r = psrun_test::runPsrun(
+        kPsrun, "--plugin " + q(VEL_FILTER_MODULE) + " --alpha " + q(input) + " " + q(kTemp + "progress.png"), kTemp);
+    ASSERT_EQ(r.exitCode, 0u) << r.lastErrorLine;
+    const std::string errors = psrun_test::readText(kTemp + "stderr.txt");
+    std::vector<int> shown;
+    const std::string mark = "psrun: filtering ";
+    for (std::size_t at = errors.find(mark); at != std::string::npos; at = errors.find(mark, at + 1))
+        shown.push_back(std::stoi(errors.substr(at + mark.size(), 3)));
+    ASSERT_FALSE(shown.empty()) << errors;
+    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]) << errors;
+    EXPECT_EQ(shown.back(), 100);
+}
+
 }  // namespace
