@@ -4,6 +4,7 @@
 #include "exif_orientation.h"
 #include "image_containers.h"
 #include "sample_rows.h"
+#include "scoped_handle.h"
 #include "wide_text.h"
 
 #include <objbase.h>
@@ -130,21 +131,6 @@ ComApartment::~ComApartment() {
 }
 
 namespace {
-
-// Owns a file handle.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : h_(h) {}
-    ~FileHandle() {
-        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
 
 constexpr DWORD kHeadBytes = 256 * 1024;  // where headers and the camera's tags lie
 
