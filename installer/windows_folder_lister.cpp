@@ -1,31 +1,10 @@
 #include "windows_folder_lister.h"
 
+#include "scoped_handle.h"
+
 #include <windows.h>
 
 namespace dirwarden {
-
-namespace {
-
-// A handle closed by `close` when it goes; INVALID_HANDLE_VALUE is none.
-template <BOOL(WINAPI* close)(HANDLE)>
-class ScopedHandle {
-public:
-    explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
-    ~ScopedHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) close(handle_);
-    }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
-using FindHandle = ScopedHandle<FindClose>;
-using FileHandle = ScopedHandle<CloseHandle>;
-
-}  // namespace
 
 bool WindowsFolderLister::list(const std::string& folder, std::vector<FolderEntry>& entries) const {
     WIN32_FIND_DATAA found;

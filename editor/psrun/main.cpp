@@ -14,6 +14,7 @@
 // after windows.h, which it needs
 #include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -113,18 +114,24 @@ ImageKind imageKindOf(psrun::Mode mode) {
             mode == psrun::Mode::Gray16 || mode == psrun::Mode::Rgb48};
 }
 
+// Whether the image read carries a transparency plane after its colours.
+bool hasTransparency(const ImageKind& kind, const pshost::PlanarImage& image) {
+    return image.channels() > (kind.gray ? 1 : 3);
+}
+
 // What the module is offered: `image` to filter, `backup` as it was.
 pshost::RunTarget describeTarget(const psrun::Options& options, pshost::PlanarImage& image,
                                  pshost::PlanarImage& backup) {
     const ImageKind kind = imageKindOf(options.mode);
+    const bool alpha = hasTransparency(kind, image);
     pshost::RunTarget target;
     target.target = image.view();
     target.backup = backup.view();
     target.imageMode = kind.gray ? (kind.sixteen ? ps::plugInModeGray16 : ps::plugInModeGrayScale)
                                  : (kind.sixteen ? ps::plugInModeRGB48 : ps::plugInModeRGBColor);
     target.depth = kind.sixteen ? 16 : 8;
-    target.transparency = options.alpha;
-    target.filterCase = options.alpha ? ps::filterCaseEditableTransparencyNoSelection : ps::filterCaseFlatImageNoSelection;
+    target.transparency = alpha;
+    target.filterCase = alpha ? ps::filterCaseEditableTransparencyNoSelection : ps::filterCaseFlatImageNoSelection;
     return target;
 }
 
@@ -136,18 +143,24 @@ void offerValues(pshost::FilterHostCore& host, const psrun::Options& options) {
     host.playInfo = ps::plugInDialogDontDisplay;
 }
 
-// Whole percentages on one console line.
+// Whole percentages on one console line. A module may count each stage of
+// its work from zero again; the line only ever moves forward, and reaches
+// 100 % when the run is over, not when one stage is.
 void showProgressOnConsole(pshost::FilterHostCore& host) {
-    host.events.onProgress = [lastPercent = -1](ps::int32 done, ps::int32 total) mutable {
-        const int percent = total > 0 ? static_cast<int>(100.0 * done / total) : 0;
-        if (percent == lastPercent) return;
-        lastPercent = percent;
+    host.events.onProgress = [shown = -1](ps::int32 done, ps::int32 total) mutable {
+        const int percent = total > 0 ? std::min(99, static_cast<int>(100.0 * done / total)) : 0;
+        if (percent <= shown) return;
+        shown = percent;
         std::fprintf(stderr, "\rpsrun: filtering %3d%%", percent);
-        if (percent >= 100) std::fputc('\n', stderr);
     };
 }
 
+void finishProgressOnConsole() { std::fputs("\rpsrun: filtering 100%\n", stderr); }
+
 int run(const psrun::Options& options) {
+    // A name that cannot be written is said before the module, the decode
+    // and the filter have taken their time.
+    if (!options.about) psrun::checkOutputName(options.output);
     pshost::PluginModule module;
     const pshost::TPSPluginInfo entry = loadPlugin(options.plugin, module);
     pshost::GlobalMemory memory;
@@ -160,12 +173,11 @@ int run(const psrun::Options& options) {
         return 0;
     }
 
-    requireFile(options.input, "input image");
     const ImageKind kind = imageKindOf(options.mode);
     std::fprintf(stderr, "psrun: reading %s\n", options.input.c_str());
     pshost::PlanarImage image;
     const double decodeSeconds = timed([&] {
-        image = psrun::readImageFile(options.input, kind.gray, kind.sixteen, options.alpha);
+        image = psrun::readImageFile(options.input, kind.gray, kind.sixteen, options.transparency);
     });
 
     pshost::PlanarImage backup = image;
@@ -181,10 +193,11 @@ int run(const psrun::Options& options) {
     });
     const double runProcessorSeconds = processorSeconds() - processorAtStart;
     if (!completed) throw Failure("the plug-in cancelled the run; " + options.output + " was not written");
+    finishProgressOnConsole();
 
     std::fprintf(stderr, "psrun: writing %s\n", options.output.c_str());
     const double encodeSeconds =
-        timed([&] { psrun::writeImageFile(options.output, image, kind.gray, options.alpha); });
+        timed([&] { psrun::writeImageFile(options.output, image, kind.gray, hasTransparency(kind, image)); });
     if (options.timings)
         printTimings(decodeSeconds, host.hostBufferSeconds(), runSeconds, runProcessorSeconds, encodeSeconds);
     return 0;

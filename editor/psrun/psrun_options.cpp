@@ -16,7 +16,7 @@ bool parseInteger(const std::string& text, long long& value) {
 }  // namespace
 
 const char* usageText() {
-    return "Usage: psrun --plugin FILE.8bf [--set N=V]... [--mode gray|rgb|gray16|rgb48] [--alpha]\n"
+    return "Usage: psrun --plugin FILE.8bf [--set N=V]... [--mode gray|rgb|gray16|rgb48] [--alpha|--no-alpha]\n"
            "             [--about] [--timings] [--threads N] IN OUT\n"
            "\n"
            "Runs a Photoshop-format filter module on an image file without showing its\n"
@@ -28,7 +28,9 @@ const char* usageText() {
            "                  own defaults\n"
            "  --mode M        offer the image as gray, rgb (default), gray16 or rgb48;\n"
            "                  16-bit samples run 0..32768 inside, 0..65535 in files\n"
-           "  --alpha         offer the image's alpha channel as a transparency plane\n"
+           "  --alpha         offer a transparency plane even when the image is opaque\n"
+           "                  (by default there is one when the image has transparency)\n"
+           "  --no-alpha      drop the image's transparency: colours as stored, opaque\n"
            "  --about         show the module's About box instead of filtering\n"
            "  --timings       report decode, host, filter and encode times and peak memory\n"
            "  --threads N     let the run use at most N processors (default: all), for\n"
@@ -37,6 +39,8 @@ const char* usageText() {
            "  --version       show psrun's version\n"
            "\n"
            "IN and OUT are PNG, JPEG, BMP or TIFF files; OUT's extension picks the format.\n"
+           "IN is turned upright as its camera orientation tag says. OUT keeps the\n"
+           "transparency and 16 bits where its format can hold them.\n"
            "Progress goes to stderr. Exit status 0 on success; otherwise one line on stderr\n"
            "says what went wrong.\n";
 }
@@ -97,8 +101,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
                 error = "--mode must be gray, rgb, gray16 or rgb48, not \"" + m + "\"";
                 return false;
             }
-        } else if (a == "--alpha") {
-            options.alpha = true;
+        } else if (a == "--alpha" || a == "--no-alpha") {
+            const Transparency chosen = a == "--alpha" ? Transparency::Always : Transparency::Drop;
+            if (options.transparency != Transparency::KeepWhenPresent && options.transparency != chosen) {
+                error = "--alpha and --no-alpha exclude each other";
+                return false;
+            }
+            options.transparency = chosen;
         } else if (a == "--about") {
             options.about = true;
         } else if (a == "--timings") {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pi_basic.h"
+#include "sample_rows.h"
 
 #include <map>
 #include <string>
@@ -15,7 +16,8 @@ struct Options {
     std::string plugin;
     std::map<int, ps::int32> values;  // --set N=V: control N gets V
     Mode mode = Mode::Rgb;
-    bool alpha = false;
+    // --alpha: always a transparency plane; --no-alpha: never one
+    Transparency transparency = Transparency::KeepWhenPresent;
     bool about = false;
     bool help = false;
     bool version = false;

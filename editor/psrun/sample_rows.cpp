@@ -35,6 +35,14 @@ int bytesPerPixel(RowLayout layout) {
     return 0;
 }
 
+bool hasAlpha(RowLayout layout) {
+    return layout == RowLayout::Bgra32 || layout == RowLayout::Rgba32 || layout == RowLayout::Rgba64;
+}
+
+bool isSixteenBit(RowLayout layout) {
+    return layout == RowLayout::Gray16 || layout == RowLayout::Rgb48 || layout == RowLayout::Rgba64;
+}
+
 // One pixel of a row as 16-bit file values red, green, blue, alpha.
 void filePixel(const std::uint8_t* p, RowLayout layout, std::uint32_t rgba[4]) {
     auto wide = [](std::uint8_t v) { return std::uint32_t{v} * 257u; };
@@ -92,6 +100,10 @@ void packRow(const pshost::PlanarImage& image, int y, bool gray, bool alpha, Row
             for (int c = 0; c < 3; ++c) rgba[c] = fileValue(c);
         }
         rgba[3] = alpha ? fileValue(gray ? 1 : 3) : 65535u;
+        if (!hasAlpha(layout)) {
+            // a format without transparency shows the picture laid over white
+            for (int c = 0; c < 3; ++c) rgba[c] = (rgba[c] * rgba[3] + 65535u * (65535u - rgba[3]) + 32767u) / 65535u;
+        }
         auto eight = [](std::uint32_t v) { return static_cast<std::uint8_t>((v + 128u) / 257u); };
         std::uint8_t* p = row + x * bytesPerPixel(layout);
         switch (layout) {
@@ -116,6 +128,23 @@ void packRow(const pshost::PlanarImage& image, int y, bool gray, bool alpha, Row
             break;
         }
     }
+}
+
+bool planeIsFull(const pshost::PlanarImage& image, int plane) {
+    const std::uint32_t full = image.sampleBytes() == 2 ? 32768u : 255u;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.sample(x, y, plane) < full) return false;
+    return true;
+}
+
+pshost::PlanarImage withoutLastPlane(const pshost::PlanarImage& image) {
+    pshost::PlanarImage fewer(image.width(), image.height(), image.channels() - 1, image.sampleBytes());
+    const std::size_t keep = static_cast<std::size_t>(fewer.channels()) * image.sampleBytes();
+    const std::size_t step = keep + image.sampleBytes();
+    const std::size_t pixels = static_cast<std::size_t>(image.width()) * image.height();
+    for (std::size_t i = 0; i < pixels; ++i) std::memcpy(fewer.data() + i * keep, image.data() + i * step, keep);
+    return fewer;
 }
 
 }  // namespace psrun

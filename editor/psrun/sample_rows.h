@@ -19,15 +19,30 @@ inline std::uint16_t toFile16(std::uint32_t protocolSample) {
     return static_cast<std::uint16_t>((protocolSample * 65535u * 2u + 32768u) / (2u * 32768u));
 }
 
+// What becomes of a file's transparency when it is read.
+enum class Transparency {
+    Drop,             // colour planes only, as stored
+    KeepWhenPresent,  // an alpha plane when some pixel is not fully opaque
+    Always,           // an alpha plane always (opaque where the file has none)
+};
+
 // Layouts of file rows, as the encoders and decoders hand them.
 enum class RowLayout { Gray8, Gray16, Bgr24, Rgb24, Bgr32, Bgra32, Rgba32, Rgb48, Rgba64 };
 int bytesPerPixel(RowLayout layout);
+bool hasAlpha(RowLayout layout);
+bool isSixteenBit(RowLayout layout);
 
 // A decoded row in any layout above becomes row y of `image`: 1 or 3 colour planes (gray by luminance), then alpha
 // when the image has a transparency plane.
 void unpackRow(const std::uint8_t* row, RowLayout layout, int width, pshost::PlanarImage& image, int y,
                bool gray, bool alpha);
-// Row y of `image` in the encoder's layout; missing alpha is opaque.
+// Row y of `image` in the encoder's layout; missing alpha is opaque, and a
+// layout without alpha gets the picture laid over white.
 void packRow(const pshost::PlanarImage& image, int y, bool gray, bool alpha, RowLayout layout, std::uint8_t* row);
+
+// Whether every sample of `plane` is the depth's full value (opaque).
+bool planeIsFull(const pshost::PlanarImage& image, int plane);
+// `image` without its last plane.
+pshost::PlanarImage withoutLastPlane(const pshost::PlanarImage& image);
 
 }  // namespace psrun

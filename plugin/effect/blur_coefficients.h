@@ -16,11 +16,15 @@ struct BlurCoefficients {
 // radius 1..1000; in the preview the radius shrinks with the zoom factor.
 BlurCoefficients makeBlurCoefficients(int radius, bool previewMode, int zoom);
 
-// y = B x + a1 w1 + a2 w2 + a3 w3, summed oldest first: the newest state w1
-// enters last, which keeps the recursion's critical path one multiply and one
-// add long.
+// y = B x + a1 w1 + a2 w2 + a3 w3, computed as x plus the weighted distances
+// of the states from x: since B = 1 - (a1 + a2 + a3), the two are equal, but
+// only this form gives x back exactly when the states equal x. Summed as
+// B x + ... it gives 254.99999999999994 for a run of 255s at some radii, and
+// truncation then turns a flat channel (an opaque alpha plane) into 254s.
+// The terms are summed oldest first: the newest state w1 enters last, which
+// keeps the recursion's critical path one subtract, multiply and add long.
 inline double filterStep(const BlurCoefficients& k, double x, double w1, double w2, double w3) {
-    return ((k.B * x + k.a3 * w3) + k.a2 * w2) + k.a1 * w1;
+    return ((x + k.a3 * (w3 - x)) + k.a2 * (w2 - x)) + k.a1 * (w1 - x);
 }
 
 // Three states of one running filter; w1 is the newest.

@@ -27,6 +27,7 @@ struct Avx2Lanes {
     static Reg set1(double v) { return _mm256_set1_pd(v); }
     static Reg zero() { return _mm256_setzero_pd(); }
     static Reg add(Reg a, Reg b) { return _mm256_add_pd(a, b); }
+    static Reg sub(Reg a, Reg b) { return _mm256_sub_pd(a, b); }
     static Reg mul(Reg a, Reg b) { return _mm256_mul_pd(a, b); }
     static Reg max(Reg a, Reg b) { return _mm256_max_pd(a, b); }
     static Reg min(Reg a, Reg b) { return _mm256_min_pd(a, b); }

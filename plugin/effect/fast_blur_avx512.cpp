@@ -33,6 +33,7 @@ struct Avx512Lanes {
     static Reg set1(double v) { return _mm512_set1_pd(v); }
     static Reg zero() { return _mm512_setzero_pd(); }
     static Reg add(Reg a, Reg b) { return _mm512_add_pd(a, b); }
+    static Reg sub(Reg a, Reg b) { return _mm512_sub_pd(a, b); }
     static Reg mul(Reg a, Reg b) { return _mm512_mul_pd(a, b); }
     static Reg max(Reg a, Reg b) { return _mm512_max_pd(a, b); }
     static Reg min(Reg a, Reg b) { return _mm512_min_pd(a, b); }

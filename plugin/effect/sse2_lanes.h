@@ -15,6 +15,7 @@ struct Sse2Lanes {
     static Reg set1(double v) { return _mm_set1_pd(v); }
     static Reg zero() { return _mm_setzero_pd(); }
     static Reg add(Reg a, Reg b) { return _mm_add_pd(a, b); }
+    static Reg sub(Reg a, Reg b) { return _mm_sub_pd(a, b); }
     static Reg mul(Reg a, Reg b) { return _mm_mul_pd(a, b); }
     static Reg max(Reg a, Reg b) { return _mm_max_pd(a, b); }
     static Reg min(Reg a, Reg b) { return _mm_min_pd(a, b); }

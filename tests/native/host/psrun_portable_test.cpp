@@ -18,7 +18,7 @@ TEST(PsrunOptions, Accepted) {
     EXPECT_EQ(o.plugin, "f.8bf");
     EXPECT_EQ(o.values, (std::map<int, ps::int32>{{0, 40}, {12, -3}}));
     EXPECT_EQ(o.mode, Mode::Rgb48);
-    EXPECT_TRUE(o.alpha);
+    EXPECT_EQ(o.transparency, psrun::Transparency::Always);
     EXPECT_EQ(o.threads, 3);
     EXPECT_EQ(o.input, "in.png");
     EXPECT_EQ(o.output, "out.tif");
@@ -27,6 +27,10 @@ TEST(PsrunOptions, Accepted) {
     ASSERT_TRUE(psrun::parseOptions({"--about", "--plugin", "f.8bf"}, about, error));
     EXPECT_TRUE(about.about);
     EXPECT_EQ(about.threads, 0);  // all processors
+    EXPECT_EQ(about.transparency, psrun::Transparency::KeepWhenPresent);
+    Options flat;
+    ASSERT_TRUE(psrun::parseOptions({"--plugin", "f.8bf", "--no-alpha", "a.png", "b.jpg"}, flat, error));
+    EXPECT_EQ(flat.transparency, psrun::Transparency::Drop);
     Options help;
     ASSERT_TRUE(psrun::parseOptions({"--help"}, help, error));
     EXPECT_TRUE(help.help);
@@ -55,6 +59,7 @@ TEST(PsrunOptions, Refused) {
         {{"--plugin", "f", "a", "b", "--threads"}, "--threads needs a value"},
         {{"--plugin", "f", "--about", "a"}, "--about takes no image files"},
         {{"--plugin", "f", "", ""}, "an empty argument is not a file name"},
+        {{"--plugin", "f", "--alpha", "--no-alpha", "a", "b"}, "--alpha and --no-alpha exclude each other"},
     };
     for (const auto& c : cases) {
         Options o;
@@ -120,6 +125,32 @@ TEST(SampleRows, RowsInAndOut) {
     EXPECT_EQ(back[1], 65535);
     EXPECT_EQ(back[2], 32768);
     EXPECT_EQ(back[3], 65535) << "no alpha plane: opaque";
+}
+
+TEST(SampleRows, TransparencyIsLaidOverWhiteWhereTheFormatHasNone) {
+    // 8-bit RGBA: opaque red, half-covered blue, clear green
+    pshost::PlanarImage rgba(3, 1, 4, 1);
+    const std::uint32_t pixels[3][4] = {{255, 0, 0, 255}, {0, 0, 255, 128}, {0, 255, 0, 0}};
+    for (int x = 0; x < 3; ++x)
+        for (int c = 0; c < 4; ++c) rgba.setSample(x, 0, c, pixels[x][c]);
+    std::uint8_t bgr[9];
+    psrun::packRow(rgba, 0, false, true, psrun::RowLayout::Bgr24, bgr);
+    EXPECT_EQ(std::vector<std::uint8_t>(bgr, bgr + 9),
+              (std::vector<std::uint8_t>{0, 0, 255, 255, 127, 127, 255, 255, 255}));
+}
+
+TEST(SampleRows, AnOpaquePlaneIsDroppedWithoutDisturbingTheColours) {
+    pshost::PlanarImage image(2, 2, 4, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            for (int c = 0; c < 4; ++c) image.setSample(x, y, c, c == 3 ? 32768 : 1000 * (x + 2 * y) + c);
+    EXPECT_TRUE(psrun::planeIsFull(image, 3));
+    EXPECT_FALSE(psrun::planeIsFull(image, 0));
+    const pshost::PlanarImage colours = psrun::withoutLastPlane(image);
+    ASSERT_EQ(colours.channels(), 3);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(colours.sample(x, y, c), image.sample(x, y, c));
 }
 
 }  // namespace

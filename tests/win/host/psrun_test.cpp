@@ -64,7 +64,7 @@ TEST_F(PsrunTest, FiltersEveryModeAndDepth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + (c.alpha ? " alpha " : " ") + c.extension);
         const std::string output = kTemp + "out" + c.extension;
-        const PsrunResult r = runPsrun("--plugin " + q(kInvert) + " --mode " + c.mode + (c.alpha ? " --alpha " : " ") +
+        const PsrunResult r = runPsrun("--plugin " + q(kInvert) + " --mode " + c.mode + (c.alpha ? " --alpha " : " --no-alpha ") +
                                   q(input) + " " + q(output));
         ASSERT_EQ(r.exitCode, 0u) << r.lastErrorLine;
         const PlanarImage before = psrun::readImageFile(input, c.gray, c.sixteen, c.alpha);
