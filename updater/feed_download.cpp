@@ -28,7 +28,10 @@ FetchResult failure(FetchResult::Kind kind, std::string detail = {}) {
 
 FetchResult failureFromError(DWORD error) {
     switch (error) {
-        case ERROR_WINHTTP_TIMEOUT: return failure(FetchResult::Kind::TimedOut);
+        // Wine passes some socket errors up as they are.
+        case ERROR_WINHTTP_TIMEOUT:
+        case WSAETIMEDOUT: return failure(FetchResult::Kind::TimedOut);
+        case WSAECONNREFUSED:
         case ERROR_WINHTTP_CANNOT_CONNECT:
         case ERROR_WINHTTP_NAME_NOT_RESOLVED:
         case ERROR_WINHTTP_CONNECTION_ERROR: return failure(FetchResult::Kind::NoConnection);
@@ -104,6 +107,10 @@ FetchResult FeedFetch::run(const std::string& url) {
     if (!keep(2, WinHttpOpenRequest(handles_[1], L"GET", path[0] ? path : L"/", nullptr, WINHTTP_NO_REFERER,
                                     WINHTTP_DEFAULT_ACCEPT_TYPES, secure)))
         return lastFailure();
+    // Waiting for the answer has a limit of its own, apart from the four above.
+    DWORD responseTimeout = kStepTimeoutMs;
+    WinHttpSetOption(handles_[2], WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof responseTimeout);
+    WinHttpSetTimeouts(handles_[2], kStepTimeoutMs, kStepTimeoutMs, kStepTimeoutMs, kStepTimeoutMs);
     if (!WinHttpSendRequest(handles_[2], WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
         !WinHttpReceiveResponse(handles_[2], nullptr))
         return lastFailure();
