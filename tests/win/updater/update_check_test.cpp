@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "feed_server.h"
+#include "filter_session.h"
 #include "message_box_responder.h"
-#include "test_host.h"
 #include "waiting.h"
 
 namespace vel::test {
@@ -25,7 +25,7 @@ namespace {
 constexpr char kProductKey[] = "Software\\corvanthelmist\\Velutine 2";
 constexpr char kSettingsKey[] = "Software\\corvanthelmist\\Velutine 2\\WinSparkle";
 constexpr char kCaption[] = "Software Update";
-constexpr int kPreviewItem = 101, kAboutButton = 2048, kAboutText = 1044, kOfferText = 1001;
+constexpr int kOfferText = 1001;
 constexpr int kSkipButton = 1003;
 
 std::string windowsPath(std::string path) {
@@ -58,45 +58,6 @@ std::string feedOf(const std::string& version) {
 }
 
 bool isOffer(HWND window) { return windowText(window) == kCaption && GetDlgItem(window, kOfferText); }
-
-// The real module's dialog on a thread of its own, as a host runs it.
-class FilterSession {
-public:
-    FilterSession() : host_(VEL_FILTER_MODULE) {
-        host_.acceptFilterDialog = false;
-        thread_ = std::thread([this] {
-            host_.call(ps::filterSelectorParameters);
-            host_.call(ps::filterSelectorStart);
-        });
-        dialog_ = waitForDialog([](HWND w) { return GetDlgItem(w, kPreviewItem) != nullptr; }, 60000);
-    }
-    // The module loads the library at its first set-up, which comes with
-    // the first preview, just after the dialog shows.
-    static bool libraryLoaded() { return GetModuleHandleA("WinSparkle.dll") != nullptr; }
-    ~FilterSession() { close(); }
-    HWND dialog() const { return dialog_; }
-
-    // About, then the box closed; the module's question follows.
-    void about() {
-        ASSERT_TRUE(waitFor("the module to load the update library", libraryLoaded));
-        PostMessageA(dialog_, WM_COMMAND, MAKEWPARAM(kAboutButton, BN_CLICKED), LPARAM(GetDlgItem(dialog_, kAboutButton)));
-        HWND box = waitForDialog([](HWND w) { return GetDlgItem(w, kAboutText) != nullptr; }, 60000);
-        ASSERT_NE(box, nullptr) << "the About box did not open";
-        ASSERT_NE(box, dialog_) << "the About box did not open";
-        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
-    }
-    // Cancel: the module shuts the library down (joining its thread) before Start returns.
-    void close() {
-        if (!thread_.joinable()) return;
-        if (dialog_) PostMessageA(dialog_, WM_COMMAND, MAKEWPARAM(2254, BN_CLICKED), LPARAM(GetDlgItem(dialog_, 2254)));
-        thread_.join();
-    }
-
-private:
-    TestHost host_;
-    std::thread thread_;
-    HWND dialog_ = nullptr;
-};
 
 class UpdateCheck : public ::testing::Test {
 protected:
@@ -168,10 +129,11 @@ TEST_F(UpdateCheck, AboutYesChecksTheFeedAndAnswersOnce) {
         SCOPED_TRACE(c.name);
         c.arrange();
         responder.clear();
-        FilterSession session;
+        FilterSession session(VEL_FILTER_MODULE);
         ASSERT_NE(session.dialog(), nullptr);
+        ASSERT_TRUE(session.waitForUpdateLibrary());
         EXPECT_TRUE(boxesCaptioned("WinSparkle Error").empty());
-        session.about();
+        ASSERT_TRUE(session.about());
         if (c.then == Then::Message) {
             ASSERT_TRUE(waitFor("the library's message", [&] { return !boxesCaptioned(kCaption).empty(); }));
             EXPECT_EQ(boxesCaptioned(kCaption), std::vector<std::string>{c.shown});
@@ -197,7 +159,7 @@ TEST_F(UpdateCheck, AutomaticCheckOffersOnceADayAndNeverWhenSwitchedOff) {
     server.serve(200, feedOf("2.12"));
     {
         SCOPED_TRACE("switched off: no request at all");
-        FilterSession session;
+        FilterSession session(VEL_FILTER_MODULE);
         ASSERT_NE(session.dialog(), nullptr);
         session.close();  // joins any check the library started
         EXPECT_EQ(server.requests(), 0);
@@ -205,7 +167,7 @@ TEST_F(UpdateCheck, AutomaticCheckOffersOnceADayAndNeverWhenSwitchedOff) {
     setValue(HKEY_CURRENT_USER, kSettingsKey, "CheckForUpdates", "1");
     {
         SCOPED_TRACE("switched on: the offer comes by itself");
-        FilterSession session;
+        FilterSession session(VEL_FILTER_MODULE);
         ASSERT_NE(session.dialog(), nullptr);
         HWND offer = waitForDialog(isOffer, 60000);
         ASSERT_NE(offer, nullptr);
@@ -218,12 +180,25 @@ TEST_F(UpdateCheck, AutomaticCheckOffersOnceADayAndNeverWhenSwitchedOff) {
     }
     {
         SCOPED_TRACE("the same day: no second check");
-        FilterSession session;
+        FilterSession session(VEL_FILTER_MODULE);
         ASSERT_NE(session.dialog(), nullptr);
         session.close();
         EXPECT_EQ(server.requests(), 1);
     }
     EXPECT_TRUE(responder.seen().empty()) << "an automatic check shows no box";
+}
+
+TEST_F(UpdateCheck, AModuleCopiedByHandOpensWithoutABoxAndOffersNoCheck) {
+    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kProductKey, "InstallPath");
+    FilterSession session(VEL_FILTER_MODULE);
+    ASSERT_NE(session.dialog(), nullptr);
+    ASSERT_TRUE(session.waitForFirstPreview());  // the first set-up is done by then
+    ASSERT_TRUE(session.about());
+    // An offer would be asked before the click's handler returns, so before
+    // the Cancel posted after it is seen.
+    session.close();
+    EXPECT_EQ(seenBoxes(), "");
+    EXPECT_EQ(GetModuleHandleA("WinSparkle.dll"), nullptr);
 }
 
 // Closing the filter joins the check: a server that never answers holds the
@@ -232,9 +207,10 @@ TEST_F(UpdateCheck, AutomaticCheckOffersOnceADayAndNeverWhenSwitchedOff) {
 // cut off says nothing.
 TEST_F(UpdateCheck, ClosingTheFilterWhileTheCheckWaitsEndsWithinItsLimit) {
     server.keepSilent();
-    FilterSession session;
+    FilterSession session(VEL_FILTER_MODULE);
     ASSERT_NE(session.dialog(), nullptr);
-    session.about();
+    ASSERT_TRUE(session.waitForUpdateLibrary());
+    ASSERT_TRUE(session.about());
     ASSERT_TRUE(waitFor("the request", [&] { return server.requests() == 1; })) << seenBoxes();
     const auto start = std::chrono::steady_clock::now();
     session.close();
