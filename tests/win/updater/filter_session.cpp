@@ -7,7 +7,7 @@ namespace vel::test {
 
 namespace {
 
-constexpr int kPreviewItem = 101, kAboutButton = 2048, kCancelButton = 2254, kAboutText = 1044;
+constexpr int kPreviewItem = 101, kAboutButton = 2048, kZoomInButton = 2050, kCancelButton = 2254, kAboutText = 1044;
 
 void click(HWND dialog, int item) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), LPARAM(GetDlgItem(dialog, item)));
@@ -27,13 +27,10 @@ FilterSession::FilterSession(const std::string& modulePath) : host_(modulePath) 
 
 FilterSession::~FilterSession() { close(); }
 
-::testing::AssertionResult FilterSession::waitForFirstPreview() {
-    return waitFor("the first preview", [this] { return !host_.displays().empty(); });
-}
-
-::testing::AssertionResult FilterSession::waitForUpdateLibrary() {
-    return waitFor("the module to load the update library",
-                   [] { return GetModuleHandleA("WinSparkle.dll") != nullptr; });
+::testing::AssertionResult FilterSession::waitForFirstSetUp() {
+    // Right after its set-up the module zooms the preview to fit; the test
+    // host's small image fits at 100 %, where "+" is disabled.
+    return waitFor("the module's first set-up", [this] { return !IsWindowEnabled(GetDlgItem(dialog_, kZoomInButton)); });
 }
 
 ::testing::AssertionResult FilterSession::about() {

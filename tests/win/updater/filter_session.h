@@ -23,10 +23,9 @@ public:
 
     HWND dialog() const { return dialog_; }
 
-    // The module's first set-up comes with the first preview, just after
-    // the dialog shows: the library is loaded, or not, once that was drawn.
-    ::testing::AssertionResult waitForFirstPreview();
-    ::testing::AssertionResult waitForUpdateLibrary();
+    // The module's first set-up (loading the library, or finding none)
+    // comes with its first preview, a moment after the dialog shows.
+    ::testing::AssertionResult waitForFirstSetUp();
 
     // Clicks the About button and closes the About box; the module's
     // question about an update check follows it.

@@ -131,7 +131,7 @@ TEST_F(UpdateCheck, AboutYesChecksTheFeedAndAnswersOnce) {
         responder.clear();
         FilterSession session(VEL_FILTER_MODULE);
         ASSERT_NE(session.dialog(), nullptr);
-        ASSERT_TRUE(session.waitForUpdateLibrary());
+        ASSERT_TRUE(session.waitForFirstSetUp());
         EXPECT_TRUE(boxesCaptioned("WinSparkle Error").empty());
         ASSERT_TRUE(session.about());
         if (c.then == Then::Message) {
@@ -192,7 +192,7 @@ TEST_F(UpdateCheck, AModuleCopiedByHandOpensWithoutABoxAndOffersNoCheck) {
     RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kProductKey, "InstallPath");
     FilterSession session(VEL_FILTER_MODULE);
     ASSERT_NE(session.dialog(), nullptr);
-    ASSERT_TRUE(session.waitForFirstPreview());  // the first set-up is done by then
+    ASSERT_TRUE(session.waitForFirstSetUp());
     ASSERT_TRUE(session.about());
     // An offer would be asked before the click's handler returns, so before
     // the Cancel posted after it is seen.
@@ -209,7 +209,7 @@ TEST_F(UpdateCheck, ClosingTheFilterWhileTheCheckWaitsEndsWithinItsLimit) {
     server.keepSilent();
     FilterSession session(VEL_FILTER_MODULE);
     ASSERT_NE(session.dialog(), nullptr);
-    ASSERT_TRUE(session.waitForUpdateLibrary());
+    ASSERT_TRUE(session.waitForFirstSetUp());
     ASSERT_TRUE(session.about());
     ASSERT_TRUE(waitFor("the request", [&] { return server.requests() == 1; })) << seenBoxes();
     const auto start = std::chrono::steady_clock::now();

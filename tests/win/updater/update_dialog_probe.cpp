@@ -9,6 +9,7 @@
 
 #include "filter_session.h"
 #include "message_box_responder.h"
+#include "waiting.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
@@ -17,7 +18,13 @@ int main(int argc, char** argv) {
     bool opened = false;
     {
         vel::test::FilterSession session(argv[1]);
-        opened = session.dialog() && session.waitForFirstPreview() && session.about();
+        opened = session.dialog() && session.waitForFirstSetUp() && session.about();
+        // The dialog drops a click that comes while the About click's own
+        // handler still runs: Cancel only once the question has gone.
+        if (opened && expected == "offer")
+            vel::test::waitFor("the update question to be answered", [&] {
+                return !responder.seen().empty() && !FindWindowA(nullptr, "Check for new version?");
+            });
     }
     std::string seen;
     for (const vel::test::SeenBox& box : responder.seen()) seen += "[" + box.caption + ": " + box.text + "]";
