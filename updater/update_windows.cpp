@@ -30,7 +30,9 @@ INT_PTR CALLBACK offerProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM
             if (!isSafeBrowserAddress(state->release->releaseNotesUrl))
                 ShowWindow(GetDlgItem(dialog, IDC_RELEASE_NOTES), SW_HIDE);
             SetForegroundWindow(dialog);
-            return TRUE;
+            // Enter downloads when it can; otherwise it means Later.
+            SetFocus(GetDlgItem(dialog, IsWindowEnabled(GetDlgItem(dialog, IDC_DOWNLOAD)) ? IDC_DOWNLOAD : IDCANCEL));
+            return FALSE;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case IDC_RELEASE_NOTES: openInBrowser(state->release->releaseNotesUrl); return TRUE;
