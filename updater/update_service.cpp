@@ -85,7 +85,12 @@ void UpdateService::shutDown() {
 }
 
 DWORD WINAPI UpdateService::threadMain(void* self) {
-    static_cast<UpdateService*>(self)->runCheck();
+    // An exception leaving a thread ends the host's process: a check that
+    // fails this way simply ends.
+    try {
+        static_cast<UpdateService*>(self)->runCheck();
+    } catch (...) {
+    }
     return 0;
 }
 
