@@ -111,11 +111,21 @@ void UpdateService::runCheck() {
     if (const std::string replaced = settings.feedOverride(); !replaced.empty()) url = replaced;
     subject.skippedVersion = settings.skippedVersion();
 
-    const FetchResult fetched = fetchFeed(url, cancel);
+    FetchResult fetched;
+    {
+        // However the fetch ends, shutDown() must no longer reach `cancel`.
+        struct Forget {
+            UpdateService& service;
+            ~Forget() {
+                std::lock_guard<std::mutex> lock(service.mutex_);
+                service.cancel_ = nullptr;
+            }
+        } forget{*this};
+        fetched = fetchFeed(url, cancel);
+    }
     Decision decision;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        cancel_ = nullptr;
         if (stopping_) return;
         subject.userAsked = userAsked_;
         decision = decide(fetched, subject);
