@@ -1,8 +1,8 @@
 // Stillroom's "Change Update Settings..." in the real program: the window
 // lists the products the registry holds with their ticks as stored, and the
 // keyboard works in it (it is modeless, so only the program's message loop
-// can hand its keys to the dialog manager): Space unticks, Enter is OK and
-// writes "0", Esc closes without writing.
+// can hand its keys to the dialog manager): Tab moves, Space unticks, Enter
+// is OK and writes "0", Esc closes without writing.
 #include "dialog_ids.h"
 #include "main_commands.h"
 #include "stillroom_process.h"
@@ -110,6 +110,16 @@ TEST_F(StillroomUpdateSettings, ListsTheStoredTicksAndTheKeyboardUnticksConfirms
     HWND list = GetDlgItem(window, IDC_UPDATE_LIST);
     ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), LRESULT(expected.size())) << "the product without a switch is not listed";
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(ticked(list, int(i)), expected[i].second) << i;
+
+    // Tab moves from the list to OK.
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    const auto focused = [thread] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+    };
+    key(list, VK_TAB);
+    EXPECT_TRUE(waitFor("Tab to reach OK", [&] { return focused() == GetDlgItem(window, IDOK); }));
 
     // Space on the switched-on product, then Enter.
     toggle(list, onIndex);
