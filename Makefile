@@ -22,7 +22,7 @@ dist: $(addprefix build-,$(WINDOWS_PRESETS))
 	@mkdir -p dist
 	@for p in $(WINDOWS_PRESETS); do cmake --install build/$$p --prefix dist --strip >/dev/null || exit 1; done
 	@installer/setup/build-installer.sh dist/Velutine2-Setup.exe dist/dirwarden.dll \
-		dist/cv-velutine2.8bf dist/cv-velutine2_64bit.8bf dist/brightwell.exe
+		dist/cv-velutine2.8bf dist/cv-velutine2_64bit.8bf dist/brightwell.exe dist/WinSparkle.dll
 	@ls -l dist
 
 # The fuzz targets (clang, tree build/fuzz) run last, each for a bounded time.

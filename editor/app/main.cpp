@@ -20,6 +20,17 @@ void allowDataExecution() {
     if (setPolicy) setPolicy(0);
 }
 
+// Enter, Esc and Tab reach the controls of a modeless dialog (the update
+// settings) only when the loop hands its messages to the dialog manager.
+bool handledByModelessDialog(MSG& message, HWND mainWindow) {
+    if (!message.hwnd) return false;
+    HWND root = GetAncestor(message.hwnd, GA_ROOT);
+    if (!root || root == mainWindow) return false;
+    wchar_t className[8] = {};
+    GetClassNameW(root, className, 8);
+    return std::wstring(className) == L"#32770" && IsDialogMessageW(root, &message);
+}
+
 std::wstring firstArgument() {
     int argc = 0;
     std::wstring first;
@@ -48,6 +59,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (handledByModelessDialog(message, mainForm.Handle())) continue;
         if (TranslateMDISysAccel(mainForm.MdiClient(), &message)) continue;
         if (IsWindow(mainForm.Handle()) && (message.hwnd == mainForm.Handle() || IsChild(mainForm.Handle(), message.hwnd)) &&
             TranslateAcceleratorW(mainForm.Handle(), mainForm.Accelerators(), &message))

@@ -398,6 +398,7 @@ void TMainForm::command(UINT id) {
         case cmAbout: ShowEditorAboutBox(window_); break;
         case cmUpdateSettings: {
             updateForm_ = std::make_unique<TUpdateForm>(window_);  // one settings window at a time
+            updateForm_->Populate();
             updateForm_->Show();
             break;
         }

@@ -1,11 +1,12 @@
 #!/bin/bash
 # Builds the product installer with makensis from the built deliverables.
-# Usage: build-installer.sh OUT_EXE DIRWARDEN_DLL MODULE32 MODULE64 EDITOR_EXE
+# Usage: build-installer.sh OUT_EXE DIRWARDEN_DLL MODULE32 MODULE64 EDITOR_EXE UPDATE_LIBRARY
+# (UPDATE_LIBRARY: our WinSparkle.dll, installed beside the 32-bit module)
 # SETUP_COMPRESSOR=zlib packs faster (tests); the shipped one is solid LZMA.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-out="$1" dirwarden="$2" module32="$3" module64="$4" editor="$5"
-for f in "$dirwarden" "$module32" "$module64" "$editor"; do
+out="$1" dirwarden="$2" module32="$3" module64="$4" editor="$5" updater="${6:-}"
+for f in "$dirwarden" "$module32" "$module64" "$editor" "$updater"; do
     [ -f "$f" ] || { echo "build-installer: $f is missing (build the win32 and win64 trees first)" >&2; exit 1; }
 done
 abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
@@ -20,6 +21,7 @@ makensis -V2 -NOCD "${compressor[@]}" \
     -DMODULE32="$(abs "$module32")" \
     -DMODULE64="$(abs "$module64")" \
     -DEDITOR="$(abs "$editor")" \
+    -DUPDATE_LIBRARY="$(abs "$updater")" \
     -DMAKER_HEADER="$here/../../config/maker.h" \
     -DOUT_FILE="$(abs "$out")" \
     "$here/velutine2_setup.nsi"

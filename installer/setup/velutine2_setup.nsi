@@ -4,7 +4,8 @@
 ; folder when there is none.
 ;
 ; makensis -DPLUGIN_DIR=dir-with-dirwarden.dll -DMODULE32=... -DMODULE64=...
-;          -DEDITOR=brightwell.exe -DMAKER_HEADER=config/maker.h -DOUT_FILE=...
+;          -DEDITOR=brightwell.exe -DUPDATE_LIBRARY=WinSparkle.dll
+;          -DMAKER_HEADER=config/maker.h -DOUT_FILE=...
 ; (-DREFERRER=text names where the download came from; "setup" otherwise;
 ; -DCOMPRESSOR=zlib packs faster and larger)
 Unicode false
@@ -30,6 +31,7 @@ SetCompressor ${COMPRESSOR}
 !define MODULE32_NAME "cv-velutine2.8bf"
 !define MODULE64_NAME "cv-velutine2_64bit.8bf"
 !define START_MENU_FOLDER "$SMPROGRAMS\corvanthelmist"
+!define UPDATE_LIBRARY_NAME "WinSparkle.dll"
 !ifndef REFERRER
     !define REFERRER "setup"
 !endif
@@ -186,6 +188,52 @@ Function PlaceModuleFolder
     WriteRegStr HKLM "${UNINSTALL_KEY}" "PluginFolder$1" $0
 FunctionEnd
 
+; $R0 = 1 when the file $R1 is our update library (its version block names
+; us as its maker), else 0. A library of that name from another maker lives
+; in plug-in folders that hosts share: it is neither overwritten nor removed.
+!macro IsOurLibrary UN
+Function ${UN}IsOurLibrary
+    StrCpy $R0 0
+    System::Call 'version::GetFileVersionInfoSizeA(t R1, *i .R2) i .R3'
+    ${If} $R3 > 0
+        System::Alloc $R3
+        Pop $R4
+        System::Call 'version::GetFileVersionInfoA(t R1, i 0, i R3, p R4) i .R5'
+        ${If} $R5 <> 0
+            System::Call 'version::VerQueryValueA(p R4, t "\StringFileInfo\040904b0\CompanyName", *p .R6, *i .R7) i .R5'
+            ${If} $R5 <> 0
+            ${AndIf} $R7 > 0
+                System::Call 'kernel32::lstrcpynA(t .R8, p R6, i ${NSIS_MAX_STRLEN}) p'
+                ${If} $R8 == "${MAKER}"
+                    StrCpy $R0 1
+                ${EndIf}
+            ${EndIf}
+        ${EndIf}
+        System::Free $R4
+    ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro IsOurLibrary ""
+!insertmacro IsOurLibrary "un."
+
+; Puts our update library beside the 32-bit module in $PluginDir32, where
+; the module looks for it, unless another maker's library of that name is
+; there; records the folder so the uninstaller removes only what it put.
+Function PlaceUpdateLibrary
+    StrCpy $R1 "$PluginDir32\${UPDATE_LIBRARY_NAME}"
+    ${If} ${FileExists} $R1
+        Call IsOurLibrary
+        ${If} $R0 == 0
+            !insertmacro LogLine "Another maker's ${UPDATE_LIBRARY_NAME} is in $PluginDir32: left as it is."
+            Return
+        ${EndIf}
+    ${EndIf}
+    SetOutPath $PluginDir32
+    File "/oname=${UPDATE_LIBRARY_NAME}" "${UPDATE_LIBRARY}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UpdateLibraryFolder" $PluginDir32
+    !insertmacro LogLine "Update library installed in $PluginDir32"
+FunctionEnd
+
 Section "Install"
     SetShellVarContext all
     SetOutPath "$INSTDIR"
@@ -213,6 +261,7 @@ Section "Install"
     SetOutPath $PluginDir32
     File "/oname=${MODULE32_NAME}" "${MODULE32}"
     !insertmacro LogLine "32-bit module installed in $PluginDir32"
+    Call PlaceUpdateLibrary
     WriteRegStr HKLM "${PRODUCT_KEY}" "InstallPath" $PluginDir32
     WriteRegStr HKLM "${PRODUCT_KEY}" "Referrer" "${REFERRER}"
 
@@ -256,6 +305,15 @@ FunctionEnd
 
 Section "Uninstall"
     SetShellVarContext all
+    ; The update library only where setup put it, and only while it is ours.
+    ReadRegStr $R1 HKLM "${UNINSTALL_KEY}" "UpdateLibraryFolder"
+    ${If} $R1 != ""
+        StrCpy $R1 "$R1\${UPDATE_LIBRARY_NAME}"
+        Call un.IsOurLibrary
+        ${If} $R0 == 1
+            Delete $R1
+        ${EndIf}
+    ${EndIf}
     ; Both modules first: they may share a folder that setup made.
     StrCpy $0 "32"
     Call un.ModuleFolder

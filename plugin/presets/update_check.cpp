@@ -64,10 +64,10 @@ void startUpdateCheck(const char* installFolder) {
     // library (and the threads it started) of the run before.
     stopUpdateCheck();
     gLibrary.module = loadFrom(installFolder);
-    if (!gLibrary.module) {
-        messageBox(MB_OK, kErrorTitle, "%s", "WinSparkle.dll was not loaded");
-        return;
-    }
+    // No library (a module copied by hand, a host without our installer):
+    // the update offer is simply not made. Only a library that is there but
+    // broken is worth a word.
+    if (!gLibrary.module) return;
     if (!lookUpAll()) {
         messageBox(MB_OK, kErrorTitle, "%s", "Some of the WinSparkle.dll functions couldn't be loaded.");
         return;

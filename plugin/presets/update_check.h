@@ -6,9 +6,9 @@
 namespace vel {
 
 // Loads the library from `installFolder`, looks up its entry points and
-// starts it with our details; tells the user when the library or any entry
-// point is missing. A library still loaded from an earlier set-up is shut
-// down first.
+// starts it with our details; tells the user when the library is there but
+// lacks an entry point, and says nothing when there is none. A library
+// still loaded from an earlier set-up is shut down first.
 void startUpdateCheck(const char* installFolder);
 
 // After the About box: asks whether to check now, and on Yes lets the

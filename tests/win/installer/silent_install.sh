@@ -4,11 +4,14 @@
 # lands in its host's plug-in folder, the registry values are written, a
 # second run updates the first installation, and the uninstaller removes
 # what setup added and nothing else. Then, with no host at all, everything
-# goes into the product's own folder and the log says so.
-# Usage: silent_install.sh BUILD_INSTALLER DIRWARDEN MODULE32 MODULE64 EDITOR
+# goes into the product's own folder and the log says so. The update library
+# lands beside the 32-bit module (the dialog opened from there shows no box
+# and About offers the check) and goes with the uninstaller; another maker's
+# library of that name stays byte for byte.
+# Usage: silent_install.sh PROBE BUILD_INSTALLER DIRWARDEN MODULE32 MODULE64 EDITOR UPDATE_LIBRARY
 set -u
-build_installer="$1"
-shift
+probe="$1" build_installer="$2"
+shift 2
 work=$(mktemp -d)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 cleanup() {
@@ -71,6 +74,12 @@ check_value "$key" Referrer setup 32
 check_value "$key64" InstallPath 'C:\PS60\Plug-ins' 64
 check_value "$key64" Referrer setup 64
 check_value "$uninstall" DisplayName 'Velutine 2' 32
+library="$c/PS11/Plug-ins/WinSparkle.dll"
+check_file "$library"
+check_gone "$c/PS60/Plug-ins/WinSparkle.dll"
+exports=$(objdump -p "$library" 2>/dev/null | grep -cE '\] win_sparkle_(set_app_detailsA|set_registry_path|set_appcast_url|init|check_update_with_ui|cleanup)$')
+[ "$exports" = 6 ] || fail "the installed update library exports $exports of the six entry points"
+wine "$probe" 'C:\PS11\Plug-ins\cv-velutine2.8bf' offer </dev/null || fail "the installed module's dialog did not open quietly with an update offer"
 
 echo "== a second run updates the first installation"
 # A host found since then does not move the installation.
@@ -88,6 +97,7 @@ wine reg add "$key\\WinSparkle" /v CheckForUpdates /d 1 /f /reg:32 >/dev/null 2>
 run_uninstaller
 check_gone "$c/PS11/Plug-ins/cv-velutine2.8bf"
 check_gone "$c/PS60/Plug-ins/cv-velutine2_64bit.8bf"
+check_gone "$library"
 check_file "$c/PS11/Plug-ins/someone-elses.8bf"
 check_file "$c/PS60/Plug-ins"
 check_gone "$program"
@@ -110,6 +120,20 @@ grep -q 'No 32-bit graphics program found' "$program/install.log" ||
 check_value "$key" InstallPath 'C:\Program Files (x86)\corvanthelmist\Velutine 2\Plug-ins' 32
 run_uninstaller
 check_gone "$program"
+
+echo "== another maker's update library in the plug-in folder"
+# A library of that name whose version block names another maker (one of
+# Wine's own), or, failing that, a file with no version block at all.
+cp "$c/windows/syswow64/version.dll" "$work/theirs.dll" 2>/dev/null || printf 'MZ another maker\0' >"$work/theirs.dll"
+cp "$work/theirs.dll" "$c/PS11/Plug-ins/WinSparkle.dll"
+reg_add 'HKLM\SOFTWARE\Adobe\Photoshop\11.0\PluginPath' 'C:\PS11\Plug-ins' 32
+run_setup
+check_file "$c/PS11/Plug-ins/cv-velutine2.8bf"
+cmp -s "$work/theirs.dll" "$c/PS11/Plug-ins/WinSparkle.dll" || fail "setup overwrote another maker's WinSparkle.dll"
+grep -qF "Another maker's WinSparkle.dll is in C:\PS11\Plug-ins: left as it is." "$program/install.log" ||
+    fail "the log does not say the library was left: $(cat "$program/install.log")"
+run_uninstaller
+cmp -s "$work/theirs.dll" "$c/PS11/Plug-ins/WinSparkle.dll" || fail "the uninstaller removed or changed another maker's WinSparkle.dll"
 
 [ $failures -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
 echo "silent installs, update and uninstall as expected"

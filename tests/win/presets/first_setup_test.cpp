@@ -179,19 +179,18 @@ TEST_F(FirstSetup, ASetUpRepeatedWithoutTheDialogShutsTheEarlierLibraryDown) {
     EXPECT_TRUE(responder.seen().empty());
 }
 
-TEST_F(FirstSetup, MissingLibraryOrEntryPointIsToldAndTheFilterWorksOn) {
+TEST_F(FirstSetup, MissingLibraryIsSilentAndAMissingEntryPointIsTold) {
     struct Case {
         const char* name;
         std::string installFolder;  // empty: no registry value at all
         std::vector<std::string> boxes;
     };
-    const std::string notLoaded = "WinSparkle Error: WinSparkle.dll was not loaded";
     const std::string lacking = "WinSparkle Error: Some of the WinSparkle.dll functions couldn't be loaded.";
     const std::string noCheck =
         "WinSparkle Error: There was an error loading the WinSparkle.dll update framework. Sorry!";
     const Case cases[] = {
-        {"no InstallPath", "", {notLoaded}},
-        {"a folder without the library", windowsPath(VEL_STAND_IN_FULL) + "\\..", {notLoaded}},
+        {"no InstallPath", "", {}},
+        {"a folder without the library", windowsPath(VEL_STAND_IN_FULL) + "\\..", {}},
         // The handle is set, so the offer is still made; Yes cannot check.
         {"a library without the check", kLacking, {lacking, kOffer, noCheck}},
     };
