@@ -195,11 +195,11 @@ TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
     };
     HWND dialog = openEffectDialog(app);
     ASSERT_NE(dialog, nullptr);
+    // a wide softness, so the run lasts
     HWND radius = GetDlgItem(dialog, 5000);
-    if (radius) {
-        SendMessageW(radius, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"400"));
-        SendMessageW(radius, WM_KEYDOWN, VK_RETURN, 1);
-    }
+    ASSERT_NE(radius, nullptr) << "the effect's Softness box is missing";
+    SendMessageW(radius, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"400"));
+    SendMessageW(radius, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(runAndStop()) << "no progress window, or it stayed";
     EXPECT_TRUE(app.Shows(before));

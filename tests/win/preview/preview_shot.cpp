@@ -19,14 +19,20 @@ int main(int argc, char** argv) {
 
     const vel::test::DialogSession session = vel::test::driveEffectDialog(
         vel::test::coffeePhoto(10),
-        [&](vel::test::TestHost&, HWND dialog) {
-            Sleep(1500);
+        [&](vel::test::TestHost& host, HWND dialog) {
+            // The shot shows the preview at the chosen zoom: wait for the
+            // host to be asked to show the first one, then the zoom's.
+            const auto shown = [&](const char* what) {
+                const auto result = vel::test::waitFor(what, [&] { return !host.displays().empty(); });
+                if (!result) std::printf("%s\n", result.message());
+            };
+            shown("the first preview");
+            host.clearDisplays();
             HWND list = GetDlgItem(dialog, 2052);
             SendMessageA(list, CB_SETCURSEL, WPARAM(zoomPosition), 0);
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2052, CBN_SELENDOK), LPARAM(list));
-            Sleep(1500);
+            shown("the preview at the chosen zoom");
             RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            Sleep(500);
             vel::test::announceReady(readyFile);
             vel::test::waitForDone(doneFile, 15000);
         },
