@@ -126,9 +126,7 @@ int main(int argc, char** argv) {
         HWND dialog = vel::test::waitForDialog([](HWND w) { return GetDlgItem(w, 101) != nullptr; }, 15000);
         if (!dialog) return;
         shown = true;
-        Sleep(500);
         RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Sleep(300);
         if (FILE* f = std::fopen(readyFile, "w")) std::fclose(f);
         vel::test::waitForDone(doneFile, 15000);
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);

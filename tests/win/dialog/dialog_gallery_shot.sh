@@ -2,7 +2,19 @@
 # The filter dialog with one control of every kind, in a Wine virtual
 # desktop so that its frame is drawn, photographed while it is open.
 # Usage: dialog_gallery_shot.sh DIALOG_GALLERY_EXE SCREENSHOT_PNG
+#        dialog_gallery_shot.sh --shows-dialog SCREENSHOT_PNG (the check alone)
 set -u
+# The dialog's face (button colour) at the screen's centre, not the bare desktop.
+shows_dialog() {
+    local w h
+    read -r w h < <(identify -format '%w %h' "$1")
+    colours=$(convert "$1" -crop 600x300+$((w/2 - 300))+$((h/2 - 150)) -unique-colors -format '%w' info:)
+    [ "$colours" -ge 20 ]
+}
+if [ "$1" = --shows-dialog ]; then
+    shows_dialog "$2"
+    exit
+fi
 exe="$1" shot="$2"
 pictures=$(mktemp -d)
 trap 'rm -rf "$pictures"' EXIT
@@ -10,12 +22,10 @@ trap 'rm -rf "$pictures"' EXIT
 convert -size 32x32 radial-gradient:'#ffd040'-'#c03000' "$pictures/gallery.ico" || exit 1
 export KX_PATH
 KX_PATH=$(winepath -w "$pictures")
-SHOT_DESKTOP=gallery,1280x1024 "$(dirname "$0")/../../../tools/screenshot-while-open.sh" "$exe" "$shot" || exit 1
+SHOT_DESKTOP=gallery,1280x1024 SHOT_UNTIL="$0 --shows-dialog" \
+    "$(dirname "$0")/../../../tools/screenshot-while-open.sh" "$exe" "$shot" || exit 1
 
-# The dialog's face (button colour) at the screen's centre, not the bare desktop.
-read -r w h < <(identify -format '%w %h' "$shot")
-colours=$(convert "$shot" -crop 600x300+$((w/2 - 300))+$((h/2 - 150)) -unique-colors -format '%w' info:)
-if [ "$colours" -lt 20 ]; then
+if ! shows_dialog "$shot"; then
     echo "the dialog is not at the centre of $shot ($colours colours)"
     exit 1
 fi

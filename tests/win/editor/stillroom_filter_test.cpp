@@ -184,7 +184,8 @@ TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
 
     const auto runAndStop = [&] {
         HWND progress = nullptr;
-        const auto shown = waitFor("the progress window", [&] { return (progress = app.TopLevel(L"TProgressForm")) != nullptr; });
+        const auto shown =
+            waitFor("the progress window", [&] { return (progress = app.TopLevel(L"TProgressForm")) != nullptr; });
         EXPECT_TRUE(shown);
         if (!shown) return false;
         EXPECT_EQ(textOf(GetWindow(progress, GW_CHILD)), L"Applying Filter Velutine 2...");

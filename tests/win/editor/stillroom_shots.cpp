@@ -101,7 +101,8 @@ int wmain(int argc, wchar_t** argv) {
             if (dialog && runningShot) {
                 PostMessageW(dialog, WM_COMMAND, IDOK, 0);
                 HWND progress = nullptr;
-                if (waitFor("the progress window", [&] { return (progress = app.TopLevel(L"TProgressForm")) != nullptr; })) {
+                const auto isUp = [&] { return (progress = app.TopLevel(L"TProgressForm")) != nullptr; };
+                if (waitFor("the progress window", isUp)) {
                     // some way along, and drawn
                     HWND bar = FindWindowExW(progress, nullptr, PROGRESS_CLASSW, nullptr);
                     waitFor("the progress bar to move", [&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) > 0; });

@@ -195,7 +195,8 @@ TEST_F(StillroomProgram, TurnsFlipsAndResizeChangeTheImageAndUndoBringsItBack) {
     ASSERT_NE(dialog, nullptr);
     SendMessageW(GetDlgItem(dialog, 201), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"60"));
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(waitFor("the status bar to show the picture", [&] { return app.Status() == L"60 x 40 pixels - 100% zoom"; }))
+    EXPECT_TRUE(waitFor("the status bar to show the picture",
+                        [&] { return app.Status() == L"60 x 40 pixels - 100% zoom"; }))
         << app.Status();
     app.Command(cmUndo);
     EXPECT_TRUE(app.Shows(original));
