@@ -29,20 +29,27 @@ if [ "$(cat "$prefix/.vel-ready")" != "$settings_version" ]; then
     wineserver -w
     echo "$settings_version" >"$prefix/.vel-ready"
 fi
-# Start afresh: a server still up may hold another display (and open every
-# window there), or be one a program started by itself, which Debian's
-# wineserver ends the moment its last program does (-p0). A test starting
-# just then meets a server going down, or is itself the first start of
-# Wine's services racing another test's ("ShellExecuteEx failed: Internal
-# error", a program that never comes up).
-wineserver -k >/dev/null 2>&1 || true
-wineserver -w >/dev/null 2>&1 || true
-# One server, with its services and desktop, up before the first program
-# and kept between programs however long the gaps between them are.
 if [ "$keep" = forever ]; then
+    # A test run starts afresh: a server still up may hold another display
+    # (and open every window there), or be one a program started by itself,
+    # which Debian's wineserver ends the moment its last program does (-p0).
+    # A test starting just then meets a server going down, or is itself the
+    # first start of Wine's services racing another test's. One server, with
+    # its services and desktop, is up before the first test and stays
+    # between tests however long the gaps between them are.
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
     wineserver -p >/dev/null 2>&1 </dev/null
 else
-    wineserver -p"$keep" >/dev/null 2>&1 </dev/null
+    # A server still up from a run on another display would open every
+    # window there; start afresh when the display changed. A program still
+    # running on this display (Stillroom from make run) is left alone.
+    if [ "$(cat "$prefix/.vel-display" 2>/dev/null)" != "${DISPLAY:-}" ]; then
+        wineserver -k >/dev/null 2>&1 || true
+        wineserver -w >/dev/null 2>&1 || true
+    fi
+    wineserver -p"$keep" >/dev/null 2>&1 </dev/null || true
 fi
+echo "${DISPLAY:-}" >"$prefix/.vel-display"
 wine cmd /c exit >/dev/null 2>&1 </dev/null
 echo "wine prefix ready: $prefix"
