@@ -6,9 +6,7 @@
 set -u
 # The dialog's face (button colour) at the screen's centre, not the bare desktop.
 shows_dialog() {
-    local w h
-    read -r w h < <(identify -format '%w %h' "$1")
-    colours=$(convert "$1" -crop 600x300+$((w/2 - 300))+$((h/2 - 150)) -unique-colors -format '%w' info:)
+    colours=$("$(dirname "$0")/../../../tools/centre-colours.sh" "$1" 600 300 -300 -150)
     [ "$colours" -ge 20 ]
 }
 if [ "$1" = --shows-dialog ]; then

@@ -6,9 +6,7 @@
 set -u
 # The preview shows the photo: many colours inside the pane's part of the dialog.
 shows_photo() {
-    local w h
-    read -r w h < <(identify -format '%w %h' "$1")
-    colours=$(convert "$1" -crop 400x300+$((w/2 - 330))+$((h/2 - 200)) -unique-colors -format '%w' info:)
+    colours=$("$(dirname "$0")/../../../tools/centre-colours.sh" "$1" 400 300 -330 -200)
     [ "$colours" -ge 200 ]
 }
 if [ "$1" = --shows-photo ]; then
