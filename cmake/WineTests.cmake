@@ -2,8 +2,12 @@
 # that a setup fixture creates once and every later run reuses.
 set(VEL_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 
-add_test(NAME wine_prefix COMMAND ${CMAKE_SOURCE_DIR}/tools/ensure-wineprefix.sh ${VEL_WINEPREFIX})
+# The prefix's server is started before the first test and stopped after
+# the last, so no test ever starts or meets the end of Wine itself.
+add_test(NAME wine_prefix COMMAND ${CMAKE_SOURCE_DIR}/tools/ensure-wineprefix.sh ${VEL_WINEPREFIX} forever)
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+add_test(NAME wine_prefix_stop COMMAND ${CMAKE_SOURCE_DIR}/tools/stop-wineprefix.sh ${VEL_WINEPREFIX})
+set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 120)
 
 # vel_add_wine_test(NAME name [GUI] COMMAND target-or-program [args...])
 # A target as the command runs through Wine (the toolchain's emulator); a

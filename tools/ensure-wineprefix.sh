@@ -1,9 +1,12 @@
 #!/bin/sh
 # Creates the Wine prefix of a build tree once; later runs reuse it. Then
-# starts its server and services for the test run, detached from our output.
-# Usage: ensure-wineprefix.sh PREFIX_DIR
+# starts its server and services afresh, detached from our output.
+# Usage: ensure-wineprefix.sh PREFIX_DIR [forever]
+# The server stays up a minute after the last program, or with `forever`
+# until stop-wineprefix.sh stops it (the test runs, which end with that).
 set -eu
 prefix="$1"
+keep="${2:-60}"
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 # No Mono or Gecko: nothing we test needs them, and their installers would ask.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
@@ -26,15 +29,27 @@ if [ "$(cat "$prefix/.vel-ready")" != "$settings_version" ]; then
     wineserver -w
     echo "$settings_version" >"$prefix/.vel-ready"
 fi
-# A server still up from a run on another display would open every window
-# there; start afresh when the display changed.
-if [ "$(cat "$prefix/.vel-display" 2>/dev/null)" != "${DISPLAY:-}" ]; then
+if [ "$keep" = forever ]; then
+    # A test run starts afresh: a server still up may hold another display
+    # (and open every window there), or be one a program started by itself,
+    # which Debian's wineserver ends the moment its last program does (-p0).
+    # A test starting just then meets a server going down, or is itself the
+    # first start of Wine's services racing another test's. One server, with
+    # its services and desktop, is up before the first test and stays
+    # between tests however long the gaps between them are.
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
-    echo "${DISPLAY:-}" >"$prefix/.vel-display"
+    wineserver -p >/dev/null 2>&1 </dev/null
+else
+    # A server still up from a run on another display would open every
+    # window there; start afresh when the display changed. A program still
+    # running on this display (Stillroom from make run) is left alone.
+    if [ "$(cat "$prefix/.vel-display" 2>/dev/null)" != "${DISPLAY:-}" ]; then
+        wineserver -k >/dev/null 2>&1 || true
+        wineserver -w >/dev/null 2>&1 || true
+    fi
+    wineserver -p"$keep" >/dev/null 2>&1 </dev/null || true
 fi
-# Keep the server and services up between test programs, so each Wine start
-# is quick; they end a minute after the last program.
-wineserver -p60 >/dev/null 2>&1 </dev/null || true
-wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+echo "${DISPLAY:-}" >"$prefix/.vel-display"
+wine cmd /c exit >/dev/null 2>&1 </dev/null
 echo "wine prefix ready: $prefix"

@@ -4,11 +4,7 @@
 # Usage: run-tests.sh PRESET...
 set -u
 failed=()
-stop_wine() {
-    local prefix="build/$1/wineprefix"
-    [ -d "$prefix" ] && WINEPREFIX="$PWD/$prefix" wineserver -k >/dev/null 2>&1
-    return 0
-}
+stop_wine() { tools/stop-wineprefix.sh "$PWD/build/$1/wineprefix"; }
 for preset in "$@"; do
     echo "=== tests: $preset"
     # A server left from an earlier run may hold another display.

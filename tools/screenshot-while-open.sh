@@ -6,6 +6,9 @@
 # Usage: screenshot-while-open.sh PROGRAM SCREENSHOT_PNG
 # With SHOT_DESKTOP=NAME,WIDTHxHEIGHT the program runs in a Wine virtual
 # desktop of that size, which draws window frames and captions.
+# With SHOT_UNTIL=COMMAND the screenshot is taken again until `COMMAND SHOT`
+# succeeds (for half a minute at most): Wine hands a painted window to the X
+# server in its own time, and the caller knows what it should show.
 # Exits non-zero when the window never came up, the screenshot failed or the
 # program failed; the program's output is printed.
 set -u
@@ -31,10 +34,18 @@ if [ ! -e "$work/ready" ]; then
     kill $pid 2>/dev/null
     exit 1
 fi
-sleep 0.5  # let Wine hand the painted window to the X server
-
-import -window root "$shot"
-shot_status=$?
+if [ -n "${SHOT_UNTIL:-}" ]; then
+    for _ in $(seq 1 150); do
+        import -window root "$shot"
+        shot_status=$?
+        [ $shot_status -eq 0 ] && $SHOT_UNTIL "$shot" >/dev/null 2>&1 && break
+        sleep 0.2
+    done
+else
+    sleep 0.5  # let Wine hand the painted window to the X server
+    import -window root "$shot"
+    shot_status=$?
+fi
 touch "$work/done"
 wait $pid
 status=$?

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "waiting.h"
+
 namespace vel::test {
 
 namespace {
@@ -76,12 +78,10 @@ std::string windowText(HWND window) {
 
 HWND waitForDialog(const std::function<bool(HWND)>& accept, int timeoutMs, DWORD process) {
     if (!process) process = GetCurrentProcessId();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        if (HWND found = findDialog(accept, process)) return found;
-        Sleep(20);
-    }
-    return nullptr;
+    HWND found = nullptr;
+    const bool came = waitFor("a dialog", [&] { return (found = findDialog(accept, process)) != nullptr; },
+                              std::chrono::milliseconds(timeoutMs));
+    return came ? found : nullptr;
 }
 
 MessageBoxResponder::MessageBoxResponder(int button)

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "waiting.h"
+
 namespace vel::test {
 
 void announceReady(const std::filesystem::path& readyFile) {
@@ -10,12 +12,10 @@ void announceReady(const std::filesystem::path& readyFile) {
 }
 
 bool waitForDone(const std::filesystem::path& doneFile, unsigned timeoutMs) {
-    const ULONGLONG until = GetTickCount64() + timeoutMs;
-    while (GetFileAttributesW(doneFile.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (GetTickCount64() >= until) return false;
-        Sleep(50);
-    }
-    return true;
+    return static_cast<bool>(
+        waitFor("the screenshot's done file",
+                [&] { return GetFileAttributesW(doneFile.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                std::chrono::milliseconds(timeoutMs)));
 }
 
 }  // namespace vel::test

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "waiting.h"
 #include "worker_pool.h"
 
 namespace vel::effect {
@@ -150,67 +151,80 @@ void busyFor(std::chrono::microseconds span) {
     }
 }
 
-// No band may start once the caller has been told the run ended.
-void expectNoBandAfterwards(const std::atomic<int>& started) {
-    const int seen = started.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(started.load(), seen);
-}
+// No band may start once the caller has been told the run ended. The count
+// is read only after the pool's threads were joined (the pool destroyed or
+// abandoned): a late band has then either been counted or can never come.
+struct LateBands {
+    std::atomic<bool> callerTold{false};
+    std::atomic<int> count{0};
+    void bandStarts() {
+        if (callerTold) ++count;
+    }
+};
 
 TEST_F(GuardedPool, AFaultInAWorkerStopsTheRunAndReachesTheCaller) {
-    WorkerPool pool(3);
-    constexpr int kBands = 400;
-    for (int failing : {0, 7, kBands - 1}) {
-        SCOPED_TRACE(failing);
-        std::atomic<int> started{0};
-        try {
-            pool.run(
-                kBands,
-                [&](int band, int) {
-                    ++started;
-                    if (band == failing) fault();
-                    busyFor(std::chrono::microseconds(100));
-                },
-                [] { return true; });
-            ADD_FAILURE() << "the fault did not reach the caller";
-        } catch (const CaughtFault& caught) {
-            EXPECT_EQ(caught.code, kFaultCode);
+    LateBands late;
+    {
+        WorkerPool pool(3);
+        constexpr int kBands = 400;
+        for (int failing : {0, 7, kBands - 1}) {
+            SCOPED_TRACE(failing);
+            late.callerTold = false;
+            try {
+                pool.run(
+                    kBands,
+                    [&late, failing](int band, int) {
+                        late.bandStarts();
+                        if (band == failing) fault();
+                        busyFor(std::chrono::microseconds(100));
+                    },
+                    [] { return true; });
+                ADD_FAILURE() << "the fault did not reach the caller";
+            } catch (const CaughtFault& caught) {
+                late.callerTold = true;
+                EXPECT_EQ(caught.code, kFaultCode);
+            }
+            EXPECT_FALSE(pool.finished(failing));
         }
-        EXPECT_FALSE(pool.finished(failing));
-        expectNoBandAfterwards(started);
+        std::atomic<int> ran{0};
+        EXPECT_TRUE(pool.run(10, [&](int, int) { ++ran; }, [] { return true; }));
+        EXPECT_EQ(ran.load(), 10);
     }
-    std::atomic<int> ran{0};
-    EXPECT_TRUE(pool.run(10, [&](int, int) { ++ran; }, [] { return true; }));
-    EXPECT_EQ(ran.load(), 10);
+    EXPECT_EQ(late.count.load(), 0);
 }
 
 // The host's callback faults in the check while the workers take bands.
 TEST_F(GuardedPool, AFaultInTheCheckStopsTheWorkersBeforeTheCallerHearsOfIt) {
-    WorkerPool pool(2);
     constexpr int kBands = 2000;
     std::atomic<int> started{0};
-    int checks = 0;
-    try {
-        pool.run(
-            kBands,
-            [&](int, int) {
-                ++started;
-                busyFor(std::chrono::microseconds(200));
-            },
-            [&] {
-                if (++checks == 2) fault();
-                return true;
-            });
-        ADD_FAILURE() << "the fault did not reach the caller";
-    } catch (const CaughtFault& caught) {
-        EXPECT_EQ(caught.code, kFaultCode);
+    LateBands late;
+    {
+        WorkerPool pool(2);
+        int checks = 0;
+        try {
+            pool.run(
+                kBands,
+                [&](int, int) {
+                    late.bandStarts();
+                    ++started;
+                    busyFor(std::chrono::microseconds(200));
+                },
+                [&] {
+                    if (++checks == 2) fault();
+                    return true;
+                });
+            ADD_FAILURE() << "the fault did not reach the caller";
+        } catch (const CaughtFault& caught) {
+            late.callerTold = true;
+            EXPECT_EQ(caught.code, kFaultCode);
+        }
+        EXPECT_EQ(checks, 2);
+        EXPECT_LT(started.load(), kBands);
+        std::atomic<int> ran{0};
+        EXPECT_TRUE(pool.run(10, [&](int, int) { ++ran; }, [] { return true; }));
+        EXPECT_EQ(ran.load(), 10);
     }
-    EXPECT_EQ(checks, 2);
-    EXPECT_LT(started.load(), kBands);
-    expectNoBandAfterwards(started);
-    std::atomic<int> ran{0};
-    EXPECT_TRUE(pool.run(10, [&](int, int) { ++ran; }, [] { return true; }));
-    EXPECT_EQ(ran.load(), 10);
+    EXPECT_EQ(late.count.load(), 0);
 }
 
 // -1 where the system does not list them (Windows builds: the guard tests
@@ -238,7 +252,9 @@ TEST(WorkerPool, AbandoningJoinsTheWorkersOfAPoolWhoseFrameIsGone) {
         alignas(WorkerPool) unsigned char frame[sizeof(WorkerPool)];
         auto* pool = new (frame) WorkerPool(3);
         std::atomic<int> started{0};
+        LateBands late;
         const WorkerPool::Work work = [&](int, int) {
+            late.bandStarts();
             ++started;
             busyFor(std::chrono::microseconds(200));
         };
@@ -249,18 +265,15 @@ TEST(WorkerPool, AbandoningJoinsTheWorkersOfAPoolWhoseFrameIsGone) {
             return true;
         };
         if (setjmp(faulted) == 0) pool->run(midRun ? 5000 : 20, work, check);
+        late.callerTold = true;
         EXPECT_EQ(threadsOfThisProcess(), before + 2);  // the calling thread is the third
 
         abandonRunningPools();
         // A joined thread may stay listed for a moment; one left running stays for good.
-        int after = threadsOfThisProcess();
-        for (int waited = 0; after > before && waited < 1000; waited += 10) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            after = threadsOfThisProcess();
-        }
-        EXPECT_EQ(after, before);
+        EXPECT_TRUE(vel::test::waitFor("the joined workers to leave the thread list",
+                                       [&] { return threadsOfThisProcess() == before; }));
         std::memset(frame, 0xA5, sizeof frame);
-        expectNoBandAfterwards(started);
+        EXPECT_EQ(late.count.load(), 0);
         if (midRun) {
             EXPECT_LT(started.load(), 5000);
         }

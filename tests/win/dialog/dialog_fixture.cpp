@@ -1,5 +1,6 @@
 #include "dialog_fixture.h"
 
+#include "dialog_state.h"
 #include "entry.h"
 #include "plugin_globals.h"
 
@@ -103,6 +104,40 @@ void DialogTest::onDialogThread(const std::function<void()>& code) {
     SendMessageA(dialog_, kRunOnDialogThread, 0, reinterpret_cast<LPARAM>(&code));
 }
 
+bool DialogTest::fireTimer(UINT_PTR timer) {
+    bool armed = false;
+    onDialogThread([&] {
+        // Gone from the queue too once killed, so it cannot fire a second time.
+        armed = KillTimer(dialog_, timer) != 0;
+        if (armed) SendMessageA(dialog_, WM_TIMER, timer, 0);
+    });
+    return armed;
+}
+
+void DialogTest::settle() {
+    // A fired delay may arm another (a deferred action zooming the preview
+    // arms the first-preview delay); a handful of rounds covers any chain.
+    for (int round = 0; round < 8; ++round) {
+        bool any = false;
+        for (UINT_PTR timer : {UINT_PTR(TimerFirstPreview), UINT_PTR(TimerWheel), UINT_PTR(TimerDeferredAction)})
+            any |= fireTimer(timer);
+        if (!any) {
+            // and what the delays changed is drawn
+            onDialogThread([this] { UpdateWindow(dialog_); });
+            return;
+        }
+    }
+    ADD_FAILURE() << "the dialog's delays kept arming each other";
+}
+
+void DialogTest::waitForFirstPainting() {
+    EXPECT_TRUE(waitFor("the dialog's first painting", [this] {
+        bool painted = false;
+        onDialogThread([&] { painted = gDialog.paintedOnce; });
+        return painted;
+    }));
+}
+
 std::vector<SeenEvent> DialogTest::events() {
     std::lock_guard<std::mutex> lock(gEventsMutex);
     return gEvents;
@@ -120,21 +155,34 @@ std::vector<SeenEvent> DialogTest::eventsOf(int control) {
     return found;
 }
 
-HeldKey::HeldKey(WORD key) : key_(key) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key_;
-    SendInput(1, &input, sizeof input);
-    Sleep(30);
-}
+DialogTest::HeldKey::HeldKey(DialogTest& test, WORD key) : test_(test), key_(key) { press(true); }
 
-HeldKey::~HeldKey() {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key_;
-    input.ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(1, &input, sizeof input);
-    Sleep(30);
+DialogTest::HeldKey::~HeldKey() { press(false); }
+
+void DialogTest::HeldKey::press(bool down) {
+    if (key_ == VK_SHIFT || key_ == VK_CONTROL || key_ == VK_MENU) {
+        // Wine takes the modifiers' state from the X server whenever a window
+        // of the dialog gets the X focus (a click on a control can give it),
+        // and would release a modifier pressed through SendInput there. The
+        // dialog's own keyboard state holds it whatever the focus does.
+        test_.onDialogThread([&] {
+            BYTE keys[256] = {};
+            GetKeyboardState(keys);
+            keys[key_] = down ? 0x80 : 0;
+            SetKeyboardState(keys);
+        });
+    } else {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key_;
+        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        SendInput(1, &input, sizeof input);
+    }
+    EXPECT_TRUE(waitFor(down ? "the dialog to read the key as held" : "the dialog to read the key as released", [&] {
+        bool held = false;
+        test_.onDialogThread([&] { held = keyHeld(key_); });
+        return held == down;
+    }));
 }
 
 }  // namespace vel::test

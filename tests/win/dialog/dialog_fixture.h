@@ -16,6 +16,7 @@
 #include "events.h"
 #include "message_box_responder.h"
 #include "test_host.h"
+#include "waiting.h"
 
 namespace vel::test {
 
@@ -55,8 +56,31 @@ protected:
     void type(HWND window, const char* text);
     // Runs code on the dialog thread between two messages and waits for it.
     void onDialogThread(const std::function<void()>& code);
-    // Lets the dialog's timers run for this long.
-    static void wait(int ms) { Sleep(DWORD(ms)); }
+    // Runs the dialog's timer `timer` now, on the dialog thread, when it is
+    // armed, and disarms it: the test then decides when a delay is over
+    // rather than guessing how long the machine takes. Answers whether it
+    // was armed.
+    bool fireTimer(UINT_PTR timer);
+    // Fires whichever of the dialog's one-shot delays (the first preview,
+    // the wheel's and the deferred action's) are armed, until none is, and
+    // has the dialog paint what they changed.
+    void settle();
+    // Waits for the dialog's first painting, after which a resize counts.
+    void waitForFirstPainting();
+
+    // Holds a key down through the system's input for as long as it lives;
+    // the dialog reads it as held before the constructor returns, and as
+    // released before the destructor does.
+    class HeldKey {
+    public:
+        HeldKey(DialogTest& test, WORD key);
+        ~HeldKey();
+
+    private:
+        void press(bool down);
+        DialogTest& test_;
+        WORD key_;
+    };
 
     std::vector<SeenEvent> events();
     void clearEvents();
@@ -71,16 +95,6 @@ private:
     std::thread thread_;
     ps::int16 result_ = 0;
     bool running_ = false;
-};
-
-// Holds a key down through the system's input for as long as it lives.
-class HeldKey {
-public:
-    explicit HeldKey(WORD key);
-    ~HeldKey();
-
-private:
-    WORD key_;
 };
 
 }  // namespace vel::test

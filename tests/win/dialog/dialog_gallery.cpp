@@ -16,6 +16,7 @@
 #include "dialog_operations.h"
 #include "events.h"
 #include "message_box_responder.h"
+#include "shot_handshake.h"
 #include "test_host.h"
 
 namespace {
@@ -24,7 +25,6 @@ using namespace vel;
 
 std::string gMetafile;
 
-bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 // A small picture drawn into an enhanced metafile file.
 std::string writeMetafile() {
@@ -126,11 +126,9 @@ int main(int argc, char** argv) {
         HWND dialog = vel::test::waitForDialog([](HWND w) { return GetDlgItem(w, 101) != nullptr; }, 15000);
         if (!dialog) return;
         shown = true;
-        Sleep(500);
         RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Sleep(300);
         if (FILE* f = std::fopen(readyFile, "w")) std::fclose(f);
-        for (int i = 0; i < 300 && !fileExists(doneFile); ++i) Sleep(50);
+        vel::test::waitForDone(doneFile, 15000);
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
     host.call(ps::filterSelectorParameters);

@@ -22,8 +22,6 @@ namespace {
 constexpr int kClick = 3;
 constexpr int kValueChange = 20;
 constexpr int kPageReset = 37;
-// Longer than the 20 ms of a deferred action, shorter than the wheel's 500.
-constexpr int kSettle = 120;
 
 int value(int index) { return gContext.ctl[index]; }
 
@@ -37,7 +35,7 @@ class DialogInput : public DialogTest {
 protected:
     HWND openSettled() {
         HWND d = open();
-        wait(300);  // the first preview, 100 ms after opening
+        if (d) settle();  // the first preview
         return d;
     }
     void drag(int index, int position, WORD code) {
@@ -72,20 +70,20 @@ TEST_F(DialogInput, ThumbDragsRefreshAfterReleaseOrWithShiftAfterEachMove) {
         clearEvents();
         const int before = previewRefreshCount();
         {
-            std::unique_ptr<HeldKey> shift(c.shift ? new HeldKey(VK_SHIFT) : nullptr);
+            std::unique_ptr<HeldKey> shift(c.shift ? new HeldKey(*this, VK_SHIFT) : nullptr);
             for (int position : {10, 20, 30}) {
                 drag(c.index, position, TB_THUMBTRACK);
-                wait(kSettle);
+                settle();
             }
         }
         EXPECT_EQ(value(c.index), 30);
         EXPECT_EQ(countOf(eventsOf(c.index), kValueChange), 3);
         EXPECT_EQ(previewRefreshCount() - before, c.refreshesWhileMoving);
         drag(c.index, 30, TB_THUMBPOSITION);
-        wait(kSettle);
+        settle();
         EXPECT_EQ(previewRefreshCount() - before, c.refreshesWhileMoving + 1);
         drag(c.index, 0, TB_THUMBPOSITION);  // back for the next case
-        wait(kSettle);
+        settle();
     }
 }
 
@@ -97,13 +95,17 @@ TEST_F(DialogInput, TwoWheelNotchesInHalfASecondRefreshOnce) {
     ASSERT_TRUE(openSettled());
     focus(control(6));
     const int before = previewRefreshCount();
-    SendMessageA(dialog_, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
-    wait(100);
-    SendMessageA(dialog_, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+    // Both notches on the dialog thread, so the wheel's delay cannot run
+    // out between them however slow the machine is.
+    int refreshedAtOnce = -1;
+    onDialogThread([&] {
+        SendMessageA(dialog_, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+        SendMessageA(dialog_, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+        refreshedAtOnce = previewRefreshCount() - before;
+    });
     EXPECT_EQ(value(6), 120);  // towards the user: up by a page each
-    wait(300);
-    EXPECT_EQ(previewRefreshCount(), before);
-    wait(500);
+    EXPECT_EQ(refreshedAtOnce, 0);
+    settle();  // the delay runs out
     EXPECT_EQ(previewRefreshCount(), before + 1);
     SendMessageA(dialog_, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
     EXPECT_EQ(value(6), 110);
@@ -142,7 +144,7 @@ TEST_F(DialogInput, ShiftClickOnTheSelectedTabResetsWhatTheUserCanChangeOnItsPag
     clearEvents();
     const int before = previewRefreshCount();
     {
-        HeldKey shift(VK_SHIFT);
+        HeldKey shift(*this, VK_SHIFT);
         SendMessageA(control(10), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at);
         SendMessageA(control(10), WM_LBUTTONUP, MK_SHIFT, at);
     }

@@ -50,7 +50,7 @@ TEST_F(DialogTest, CompanionEditBoxesShowAndReadTheirNumbers) {
         setControlValue(3, 25);
     };
     ASSERT_TRUE(open());
-    wait(300);  // past the first preview, 100 ms after opening
+    settle();  // past the first preview
     EXPECT_EQ(windowText(editOf(1)), "20");
     EXPECT_EQ(windowText(editOf(2)), "2.5");
     EXPECT_EQ(windowText(editOf(3)), "0.025");

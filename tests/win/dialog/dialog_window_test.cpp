@@ -14,6 +14,7 @@
 #include "dialog_events.h"
 #include "dialog_fixture.h"
 #include "dialog_operations.h"
+#include "dialog_state.h"
 #include "filter_context.h"
 #include "plugin_globals.h"
 
@@ -94,12 +95,16 @@ TEST_F(DialogTest, UserTimersRaiseTimerEvents) {
     });
     EXPECT_NE(started, 0);
     EXPECT_EQ(rejected, 0);
-    wait(200);
+    ASSERT_TRUE(waitFor("timer 2 to fire twice", [&] { return countOf(events(), 2, NotifyTimer) >= 2; }));
+    // Stopped on the dialog thread, so no tick of it is in flight afterwards.
     onDialogThread([] { setUserTimer(2, 0, 0); });
     const int fired = countOf(events(), 2, NotifyTimer);
-    EXPECT_GE(fired, 2);
-    wait(100);
-    EXPECT_LE(countOf(events(), 2, NotifyTimer), fired + 1);  // stopped
+    // A second timer of the same period ticking twice gives the stopped one
+    // every chance to tick again.
+    onDialogThread([] { setUserTimer(3, 30, 1); });
+    ASSERT_TRUE(waitFor("timer 3 to fire twice", [&] { return countOf(events(), 3, NotifyTimer) >= 2; }));
+    onDialogThread([] { setUserTimer(3, 0, 0); });
+    EXPECT_EQ(countOf(events(), 2, NotifyTimer), fired);
 }
 
 TEST_F(DialogTest, ThePointerEntersLeavesAndRestsOnControls) {
@@ -110,20 +115,29 @@ TEST_F(DialogTest, ThePointerEntersLeavesAndRestsOnControls) {
     ASSERT_TRUE(open());
     // The dialog follows the pointer only while it is the foreground window.
     onDialogThread([this] { SetForegroundWindow(dialog_); });
-    wait(100);
-    ASSERT_EQ(GetForegroundWindow(), dialog_);
+    ASSERT_TRUE(waitFor("the dialog to come to the foreground", [this] { return GetForegroundWindow() == dialog_; }));
     clearEvents();
+    // The dialog looks at the pointer on its timer; each position is handed
+    // to it once it has arrived, by firing that timer. The pointer is moved
+    // from the dialog's thread: Wine then drops the X server's reports of
+    // earlier positions that thread has yet to read, which would otherwise
+    // move the pointer back for a moment.
+    const auto pointTo = [this](POINT at) {
+        onDialogThread([&] { SetCursorPos(at.x, at.y); });
+        EXPECT_TRUE(waitFor("the pointer to arrive", [&] {
+            POINT now{};
+            onDialogThread([&] { GetCursorPos(&now); });
+            return now.x == at.x && now.y == at.y;
+        }));
+        onDialogThread([this] { SendMessageA(dialog_, WM_TIMER, TimerPointer, 0); });
+    };
     const POINT first = centreOf(control(60)), second = centreOf(control(61));
-    SetCursorPos(first.x, first.y);
-    wait(100);
-    SetCursorPos(second.x, second.y);
-    wait(100);
-    SetCursorPos(second.x + 1, second.y);
-    wait(100);
+    pointTo(first);
+    pointTo(second);
+    pointTo({second.x + 1, second.y});
     RECT whole{};
     GetWindowRect(dialog_, &whole);
-    SetCursorPos(whole.right - 4, whole.bottom - 4);
-    wait(100);
+    pointTo({whole.right - 4, whole.bottom - 4});
     const std::vector<SeenEvent> seen = events();
     EXPECT_EQ(countOf(seen, 60, NotifyMouseEnter), 1);
     EXPECT_EQ(countOf(seen, 60, NotifyMouseLeave), 1);
@@ -184,7 +198,7 @@ TEST_F(DialogTest, ResizingMovesAnchoredControlsAndKeepsLimits) {
         setDialogSizeLimits(400, 150, 700, 300);
     };
     ASSERT_TRUE(open());
-    wait(200);  // painted once: from now on a resize counts
+    waitForFirstPainting();  // from now on a resize counts
     MINMAXINFO limits{};
     SendMessageA(dialog_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
     EXPECT_GT(limits.ptMinTrackSize.x, 400);

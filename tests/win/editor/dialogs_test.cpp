@@ -7,6 +7,7 @@
 #include "progress_form.h"
 #include "tbitmap32.h"
 #include "update_form.h"
+#include "waiting.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -187,7 +188,7 @@ TEST(CVAboutBox, ShowsTheProductAndClosesOnEnter) {
     EXPECT_EQ(textOf(box.Label()).rfind(L"corvanthelmist Stillroom, Version 1.11\r\n\r\n", 0), 0u);
     EXPECT_FALSE(GetWindowLongPtrW(box.Handle(), GWL_STYLE) & WS_BORDER) << "no title bar";
     std::thread driver([&] {
-        for (int i = 0; i < 500 && !IsWindowVisible(box.Handle()); ++i) Sleep(10);
+        EXPECT_TRUE(vel::test::waitFor("the box to show", [&] { return IsWindowVisible(box.Handle()) != FALSE; }));
         PostMessageW(box.Handle(), WM_KEYDOWN, VK_RETURN, 0);
     });
     box.ShowModal();  // returns only once the box was closed

@@ -6,12 +6,15 @@
 #include "psrun_process.h"
 #include "registry_fixture.h"
 #include "stillroom_process.h"
+#include "waiting.h"
 #include "wide_text.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -20,7 +23,7 @@ using vel::test::SeenBox;
 using vel::test::Stillroom;
 using vel::test::sameColours;
 using vel::test::textOf;
-using vel::test::waitUntil;
+using vel::test::waitFor;
 
 // The style list of the effect's dialog (its control 2).
 constexpr int kStyleList = 2002;
@@ -116,7 +119,7 @@ TEST_F(StillroomFilters, DialogDrivenRunMatchesPsrunThenUndoAndLastFilter) {
     EXPECT_EQ(textOf(style), L"Sketched");
     const std::string settings = " --set 0=8 --set 1=70 --set 2=2";
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 30000));
+    ASSERT_TRUE(waitFor("the filter dialog to close", [&] { return !IsWindow(dialog); }));
     const pshost::Bitmap32 expected = psrunResult(settings);
     ASSERT_FALSE(sameColours(expected, original));
     ASSERT_FALSE(sameColours(expected, psrunResult(" --set 0=8 --set 1=70"))) << "the style makes no difference here";
@@ -126,9 +129,20 @@ TEST_F(StillroomFilters, DialogDrivenRunMatchesPsrunThenUndoAndLastFilter) {
     app.Command(cmUndo);
     EXPECT_TRUE(app.Shows(original)) << "undo did not bring the original back";
 
-    // Last Filter: the same run again, with no dialog
-    app.Post(cmLastFilter);
-    EXPECT_EQ(app.WaitForDialog(1500), nullptr) << "Last Filter showed a dialog";
+    // Last Filter: the same run again, with no dialog. The command returns
+    // once the run is over, and a dialog would hold it until closed: the
+    // command's end is the proof, and a dialog that came is seen and closed.
+    std::atomic<bool> ran{false};
+    std::thread lastFilter([&] {
+        app.Command(cmLastFilter);
+        ran = true;
+    });
+    HWND shown = nullptr;
+    EXPECT_TRUE(waitFor("Last Filter to run, or to show a dialog",
+                        [&] { return ran || (shown = app.WaitForDialog(0)) != nullptr; }));
+    if (shown) PostMessageW(shown, WM_COMMAND, IDCANCEL, 0);
+    lastFilter.join();
+    EXPECT_EQ(shown, nullptr) << "Last Filter showed a dialog";
     EXPECT_TRUE(app.Shows(expected)) << "Last Filter gave another result";
 }
 
@@ -148,7 +162,7 @@ TEST_F(StillroomFilters, AskedToCloseDuringTheDialogTheEditorWaitsForTheRunToEnd
     // cancelled: the run ends (recorded as a change), then the close is
     // carried out, its question answered No
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(waitUntil([&] { return !app.Running(); }, 30000)) << "the program stayed";
+    ASSERT_TRUE(waitFor("the program to end", [&] { return !app.Running(); }));
     EXPECT_EQ(app.ExitCode(), 0u);
     for (const SeenBox& box : open.notices.seen())
         if (box.caption != kUpdateLibraryNotice) EXPECT_EQ(box.text, "Save changes to this photo?");
@@ -170,32 +184,39 @@ TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
 
     const auto runAndStop = [&] {
         HWND progress = nullptr;
-        if (!waitUntil([&] { return (progress = app.TopLevel(L"TProgressForm")) != nullptr; }, 60000)) return false;
+        const auto shown =
+            waitFor("the progress window", [&] { return (progress = app.TopLevel(L"TProgressForm")) != nullptr; });
+        EXPECT_TRUE(shown);
+        if (!shown) return false;
         EXPECT_EQ(textOf(GetWindow(progress, GW_CHILD)), L"Applying Filter Velutine 2...");
         PostMessageW(app.Main(), WM_KEYDOWN, VK_ESCAPE, 1);
-        return waitUntil([&] { return !IsWindowVisible(progress); }, 60000);
+        const auto hidden = waitFor("the progress window to go", [&] { return !IsWindowVisible(progress); });
+        EXPECT_TRUE(hidden);
+        return static_cast<bool>(hidden);
     };
     HWND dialog = openEffectDialog(app);
     ASSERT_NE(dialog, nullptr);
+    // a wide softness, so the run lasts
     HWND radius = GetDlgItem(dialog, 5000);
-    if (radius) {
-        SendMessageW(radius, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"400"));
-        SendMessageW(radius, WM_KEYDOWN, VK_RETURN, 1);
-    }
+    ASSERT_NE(radius, nullptr) << "the effect's Softness box is missing";
+    SendMessageW(radius, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"400"));
+    SendMessageW(radius, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(runAndStop()) << "no progress window, or it stayed";
     EXPECT_TRUE(app.Shows(before));
 
     // Last Filter is on: it runs again without a dialog, and stops again
     app.Post(cmLastFilter);
+    // Its progress window comes after the dialog would have closed: the
+    // run having come and gone shows that none was shown.
     ASSERT_TRUE(runAndStop()) << "Last Filter did not run";
-    EXPECT_EQ(app.WaitForDialog(200), nullptr);
+    EXPECT_EQ(app.WaitForDialog(0), nullptr);
 
     // the cancelled runs were recorded: closing the document asks first
     notices.reset();
     MessageBoxResponder no([](const SeenBox&) { return IDNO; }, app.ProcessId());
     PostMessageW(app.Documents().at(0), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(waitUntil([&] { return !no.seen().empty(); }, 10000));
+    ASSERT_TRUE(waitFor("the question on closing", [&] { return !no.seen().empty(); }));
     EXPECT_EQ(no.seen()[0].text, "Save changes to this photo?");
 }
 
@@ -232,7 +253,7 @@ TEST_F(StillroomFilters, AModuleThatCannotBeLoadedIsAnErrorNotARun) {
     // no state recorded: closing asks nothing
     ok.clear();
     PostMessageW(app.Documents().at(0), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(waitUntil([&] { return app.Documents().empty(); }, 10000));
+    EXPECT_TRUE(waitFor("the document to close", [&] { return app.Documents().empty(); }));
     EXPECT_TRUE(ok.seen().empty());
 }
 
@@ -248,7 +269,7 @@ TEST_F(StillroomFilters, AFilterAsksForAColourThroughTheColourDialog) {
         HWND dialog = app.WaitForDialog(15000);
         ASSERT_NE(dialog, nullptr) << "no colour dialog";
         PostMessageW(dialog, WM_COMMAND, button, 0);
-        ASSERT_TRUE(waitUntil([&] { return !ok.seen().empty(); }, 15000));
+        ASSERT_TRUE(waitFor("the filter's message box", [&] { return !ok.seen().empty(); }));
         EXPECT_EQ(ok.seen()[0].caption, "Colour Picker");
         EXPECT_EQ(ok.seen()[0].text, shown);
         app.Settle();

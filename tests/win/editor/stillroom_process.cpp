@@ -3,13 +3,14 @@
 #include "filter_modules.h"
 #include "main_commands.h"
 #include "plugin_folders.h"
+#include "waiting.h"
 #include "windows_module_files.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -39,15 +40,6 @@ BOOL CALLBACK findTopLevel(HWND window, LPARAM parameter) {
 std::wstring quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
 
 }  // namespace
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        Sleep(20);
-    }
-    return condition();
-}
 
 bool sameColours(const pshost::Bitmap32& a, const pshost::Bitmap32& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
@@ -82,14 +74,13 @@ Stillroom::Stillroom(const std::vector<std::wstring>& arguments) {
         return;
     WaitForInputIdle(process_.hProcess, 30000);
     HWND main = nullptr;
-    waitUntil(
-        [&] {
+    const auto up = waitFor("the main window, maximised at its first activation", [&] {
             WindowSearch search{process_.dwProcessId, L"TMainForm", true, nullptr};
             EnumWindows(findTopLevel, reinterpret_cast<LPARAM>(&search));
             main = search.found;
-            return main && IsZoomed(main);  // maximised at the first activation
-        },
-        30000);
+            return main && IsZoomed(main);
+        });
+    if (!up) std::fprintf(stderr, "%s\n", up.message());
     main_ = main;
     if (main_) Settle();
 }
@@ -166,7 +157,8 @@ bool Stillroom::CopyActive(TBitmap32& picture) const {
     }
     const DWORD before = GetClipboardSequenceNumber();
     Post(cmCopy);
-    if (!waitUntil([&] { return GetClipboardSequenceNumber() != before && IsClipboardFormatAvailable(CF_DIB); }, 60000))
+    if (!waitFor("the copied picture on the clipboard",
+                 [&] { return GetClipboardSequenceNumber() != before && IsClipboardFormatAvailable(CF_DIB); }))
         return false;
     Settle();
     return picture.AssignFromClipboard();

@@ -67,9 +67,6 @@ private:
     HWND main_ = nullptr;
 };
 
-// True once `condition` holds, checked every 20 ms for up to timeoutMs.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
-
 // The colour of every pixel is the same (alpha aside), and so is the size.
 bool sameColours(const pshost::Bitmap32& a, const pshost::Bitmap32& b);
 

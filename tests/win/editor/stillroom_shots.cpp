@@ -10,6 +10,7 @@
 #include "registry_fixture.h"
 #include "shot_handshake.h"
 #include "stillroom_process.h"
+#include "waiting.h"
 #include "wide_text.h"
 
 #include <commctrl.h>
@@ -22,7 +23,7 @@ namespace {
 
 using vel::test::MessageBoxResponder;
 using vel::test::SeenBox;
-using vel::test::waitUntil;
+using vel::test::waitFor;
 
 // Holds every thread of `process` still (or lets them go again): a run
 // lasts less than a picture takes, and what it has drawn stays on screen.
@@ -93,17 +94,18 @@ int wmain(int argc, wchar_t** argv) {
                     status = 1;
                 }
                 // the set-up's notice comes while the dialog opens
-                waitUntil([&] { return !boxes.seen().empty(); }, 10000);
+                waitFor("the update library's notice", [&] { return !boxes.seen().empty(); });
                 Sleep(500);  // the preview's first drawing
             }
             bool held = false;
             if (dialog && runningShot) {
                 PostMessageW(dialog, WM_COMMAND, IDOK, 0);
                 HWND progress = nullptr;
-                if (waitUntil([&] { return (progress = app.TopLevel(L"TProgressForm")) != nullptr; }, 60000)) {
+                const auto isUp = [&] { return (progress = app.TopLevel(L"TProgressForm")) != nullptr; };
+                if (waitFor("the progress window", isUp)) {
                     // some way along, and drawn
                     HWND bar = FindWindowExW(progress, nullptr, PROGRESS_CLASSW, nullptr);
-                    waitUntil([&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) > 0; }, 10000);
+                    waitFor("the progress bar to move", [&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) > 0; });
                     Sleep(100);
                     holdThreads(app.ProcessId(), held = true);
                 } else {
@@ -118,10 +120,10 @@ int wmain(int argc, wchar_t** argv) {
             // Put the program back at rest before it is closed: the dialog
             // cancelled, a run stopped (Esc).
             if (dialog && IsWindow(dialog)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-            if (dialog) waitUntil([&] { return !IsWindow(dialog); }, 30000);
+            if (dialog) waitFor("the dialog to close", [&] { return !IsWindow(dialog); });
             if (runningShot) {
                 PostMessageW(app.Main(), WM_KEYDOWN, VK_ESCAPE, 1);
-                waitUntil([&] { return app.TopLevel(L"TProgressForm") == nullptr; }, 60000);
+                waitFor("the progress window to go", [&] { return app.TopLevel(L"TProgressForm") == nullptr; });
             }
             app.Settle();
         }

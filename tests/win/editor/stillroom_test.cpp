@@ -7,6 +7,7 @@
 #include "psrun_process.h"
 #include "registry_fixture.h"
 #include "stillroom_process.h"
+#include "waiting.h"
 
 #include <commctrl.h>
 
@@ -21,7 +22,7 @@ using vel::test::MessageBoxResponder;
 using vel::test::SeenBox;
 using vel::test::Stillroom;
 using vel::test::textOf;
-using vel::test::waitUntil;
+using vel::test::waitFor;
 
 
 // A picture with something different in every part, so turns and flips show.
@@ -89,8 +90,9 @@ TEST_F(StillroomProgram, TabCollapsesAndExpandsTheToolbarPager) {
     ASSERT_EQ(height(pager), 122);
     for (const auto& [pagerHeight, statusShown] : {std::pair{24, false}, std::pair{122, true}}) {
         PostMessageW(app.Main(), WM_KEYDOWN, VK_TAB, 1);
-        EXPECT_TRUE(waitUntil(
-            [&] { return height(pager) == pagerHeight && (IsWindowVisible(status) != FALSE) == statusShown; }, 5000))
+        EXPECT_TRUE(waitFor("Tab to switch the pager and status bar", [&] {
+            return height(pager) == pagerHeight && (IsWindowVisible(status) != FALSE) == statusShown;
+        }))
             << "pager " << height(pager) << (statusShown ? ", status bar hidden" : ", status bar shown");
     }
 }
@@ -108,7 +110,9 @@ TEST_F(StillroomProgram, ZoomStopsAtBothEndsAndStepsFromOneTwentiethToOneNinetee
     EXPECT_EQ(app.Status(), L"640 x 480 pixels - 50% zoom");
     // the keypad's plus and minus keys, pressed in the image
     const HWND view = app.ViewOf(app.Documents().at(0));
-    const auto shows = [&](const wchar_t* text) { return waitUntil([&] { return app.Status() == text; }, 5000); };
+    const auto shows = [&](const wchar_t* text) {
+        return waitFor("the status bar to show the zoom", [&] { return app.Status() == text; });
+    };
     PostMessageW(view, WM_KEYDOWN, VK_ADD, 1);
     EXPECT_TRUE(shows(L"640 x 480 pixels - 100% zoom")) << app.Status();
     PostMessageW(view, WM_KEYDOWN, VK_ADD, 1);
@@ -191,7 +195,9 @@ TEST_F(StillroomProgram, TurnsFlipsAndResizeChangeTheImageAndUndoBringsItBack) {
     ASSERT_NE(dialog, nullptr);
     SendMessageW(GetDlgItem(dialog, 201), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"60"));
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(waitUntil([&] { return app.Status() == L"60 x 40 pixels - 100% zoom"; }, 10000)) << app.Status();
+    EXPECT_TRUE(waitFor("the status bar to show the picture",
+                        [&] { return app.Status() == L"60 x 40 pixels - 100% zoom"; }))
+        << app.Status();
     app.Command(cmUndo);
     EXPECT_TRUE(app.Shows(original));
     app.Command(cmRedo);
@@ -249,7 +255,7 @@ TEST_F(StillroomProgram, SaveAsOverAnExistingFileAnsweredNoWritesNothing) {
     ASSERT_NE(name, nullptr);
     SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.wstring().c_str()));
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    waitUntil([&] { return !no.seen().empty(); }, 5000);
+    ASSERT_TRUE(waitFor("the question whether to replace the file", [&] { return !no.seen().empty(); }));
     app.Settle();
     ASSERT_EQ(no.seen().size(), 1u);
     EXPECT_EQ(no.seen()[0].caption, "Save As");

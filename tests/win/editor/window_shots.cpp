@@ -9,6 +9,7 @@
 #include "progress_form.h"
 #include "shot_handshake.h"
 #include "update_form.h"
+#include "waiting.h"
 
 #include <windows.h>
 
@@ -50,7 +51,7 @@ HWND makeFrame() {
 std::thread signaller(std::wstring ready, std::wstring done, std::function<HWND()> target, UINT close, WPARAM wParam) {
     return std::thread([=] {
         HWND window = nullptr;
-        for (int i = 0; i < 500 && !(window = target()); ++i) Sleep(20);
+        vel::test::waitFor("the window to take", [&] { return (window = target()) != nullptr; });
         Sleep(300);
         vel::test::announceReady(ready);
         vel::test::waitForDone(done);

@@ -18,6 +18,7 @@
 #include "message_box_responder.h"
 #include "process_memory.h"
 #include "test_host.h"
+#include "waiting.h"
 
 namespace vel::test {
 namespace {
@@ -126,12 +127,9 @@ std::string describeThreads() {
 
 // No more threads than `count` once Wine's own short-lived ones (started or
 // ended at any time) are gone; a worker left behind never ends.
-bool threadsComeBackTo(int count) {
-    for (int waited = 0; waited < 10000; waited += 50) {
-        if (threadsOfThisProcess() <= count) return true;
-        Sleep(50);
-    }
-    return false;
+::testing::AssertionResult threadsComeBackTo(int count) {
+    return vel::test::waitFor("the threads to come back to " + std::to_string(count),
+                              [count] { return threadsOfThisProcess() <= count; });
 }
 
 // The module takes as many threads as the process may use processors.

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "waiting.h"
+
 namespace {
 
 struct Found {
@@ -40,14 +42,12 @@ BOOL CALLBACK visit(HWND window, LPARAM parameter) {
 
 // A visible top-level window of `process` that `accept` likes, waited for.
 HWND waitForWindow(DWORD process, const std::function<bool(HWND)>& accept, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        Found found{process, accept};
+    Found found{process, accept};
+    const auto came = vel::test::waitFor("a window of setup", [&] {
         EnumWindows(visit, reinterpret_cast<LPARAM>(&found));
-        if (found.window) return found.window;
-        Sleep(100);
-    }
-    return nullptr;
+        return found.window != nullptr;
+    }, std::chrono::seconds(seconds));
+    return came ? found.window : nullptr;
 }
 
 // The installer's inner page holds the folder edit (1019) and the top text (1006).
@@ -113,18 +113,23 @@ int main(int argc, char** argv) {
         return fail("no setup window");
     }
     HWND folderEdit = nullptr;
-    for (int i = 0; i < 100 && !folderEdit; ++i, Sleep(100)) folderEdit = findPageItem(setup, 1019);
-    if (!folderEdit) return fail("no folder page");
-    Sleep(500);  // the page's texts are set as it is shown
-    const std::string folder = text(folderEdit);
-    const std::string topText = text(findPageItem(setup, 1006));
+    if (!vel::test::waitFor("the folder page", [&] { return (folderEdit = findPageItem(setup, 1019)) != nullptr; }))
+        return fail("no folder page");
+    // The page's texts are set as it is shown: wait for the folder the
+    // search should find, and report what stands there when it never comes.
+    std::string folder, topText;
+    vel::test::waitFor("the folder page's texts", [&] {
+        folder = text(folderEdit);
+        topText = text(findPageItem(setup, 1006));
+        return folder == expectedFolder && topText.find(expectedHost) != std::string::npos;
+    });
     int status = 0;
     if (folder != expectedFolder) status = fail("folder page shows", folder);
     if (topText.find(expectedHost) == std::string::npos) status = fail("host list reads", topText);
 
     HANDLE ready = CreateFileA(readyFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     CloseHandle(ready);
-    for (int i = 0; i < 600 && !fileExists(doneFile); ++i) Sleep(100);
+    vel::test::waitFor("the screenshot's done file", [&] { return fileExists(doneFile); });
 
     press(setup, IDCANCEL);
     if (HWND sure = waitForWindow(process, [&](HWND w) { return isSetup(w) && GetDlgItem(w, 0xFFFF); }, 10))

@@ -11,6 +11,7 @@
 #include "message_box_responder.h"
 #include "shot_handshake.h"
 #include "test_host.h"
+#include "waiting.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
@@ -27,7 +28,6 @@ int main(int argc, char** argv) {
         if (!box) return;
         shown = vel::test::windowText(GetDlgItem(box, 1044));
         RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Sleep(300);
         vel::test::announceReady(readyFile);
         vel::test::waitForDone(doneFile, 15000);
 
@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
         click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
         click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
         SendInput(2, click, sizeof(INPUT));
-        for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(50);
-        clicked = !IsWindow(box);
+        clicked = static_cast<bool>(
+            vel::test::waitFor("the box to close on the click", [&] { return !IsWindow(box); }));
         // Never leave the box open, whatever the click did.
         if (!clicked) PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
     });

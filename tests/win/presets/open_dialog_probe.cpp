@@ -14,6 +14,7 @@
 #include "dialog_hooks.h"
 #include "filter_context.h"
 #include "message_box_responder.h"
+#include "shot_handshake.h"
 #include "preset_commands.h"
 #include "preset_file.h"
 #include "settings_folders.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr int kFileTypeList = 0x470;
 constexpr int kFolderList = 0x471;
 std::int32_t gLoaded[4] = {-1, -1, -1, -1};
-
-bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 std::string comboText(HWND combo) {
     char text[256] = {};
@@ -66,7 +65,7 @@ int main(int argc, char** argv) {
         RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Sleep(300);
         if (FILE* f = std::fopen(readyFile, "w")) std::fclose(f);
-        for (int i = 0; i < 300 && !fileExists(doneFile); ++i) Sleep(50);
+        vel::test::waitForDone(doneFile, 15000);
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
     vel::loadPreset();

@@ -38,9 +38,9 @@ protected:
         HWND name = GetDlgItem(files, 1148) ? GetDlgItem(files, 1148) : GetDlgItem(files, 1152);
         SetWindowTextA(name, path.c_str());
         PostMessageA(files, WM_COMMAND, IDOK, 0);
-        for (int i = 0; i < 100 && IsWindow(files); ++i) wait(50);
+        const bool closed = waitFor("the file dialog to close", [&] { return !IsWindow(files); });
         settle();
-        return !IsWindow(files);
+        return closed;
     }
 
     void setValues(int radius, int opacity, int style, int luminosity) {

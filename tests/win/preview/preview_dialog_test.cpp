@@ -17,6 +17,14 @@ constexpr int kZoomIn = 50, kZoomOut = 51, kZoomList = 52, kRandomize = 42;
 
 class PreviewDialog : public PreviewDialogTest {};
 
+// User and kernel time of this process, in 100 ns steps.
+std::uint64_t processorTime() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto ticks = [](const FILETIME& t) { return (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return ticks(kernel) + ticks(user);
+}
+
 TEST_F(PreviewDialog, ZoomControlsStepBetweenTheListsFactors) {
     ASSERT_TRUE(openOn(coffeePhoto(10)));
 
@@ -72,18 +80,17 @@ TEST_F(PreviewDialog, KeypadPlusAndMinusZoom) {
     settle();
     // The keypad zooms only while the dialog is the foreground window.
     onDialogThread([&] { SetForegroundWindow(dialog_); });
-    wait(100);
-    ASSERT_EQ(GetForegroundWindow(), dialog_);
+    ASSERT_TRUE(waitFor("the dialog to come to the foreground", [this] { return GetForegroundWindow() == dialog_; }));
     {
-        HeldKey plus(VK_ADD);
-        for (int i = 0; i < 60 && listPosition() == 7; ++i) wait(50);
+        HeldKey plus(*this, VK_ADD);
+        EXPECT_TRUE(waitFor("the keypad's plus to zoom in", [this] { return listPosition() != 7; }));
     }
     settle();
     EXPECT_EQ(listPosition(), 6);
     EXPECT_EQ(requestedFactor(), 7);
     {
-        HeldKey minus(VK_SUBTRACT);
-        for (int i = 0; i < 60 && listPosition() == 6; ++i) wait(50);
+        HeldKey minus(*this, VK_SUBTRACT);
+        EXPECT_TRUE(waitFor("the keypad's minus to zoom out", [this] { return listPosition() != 6; }));
     }
     settle();
     EXPECT_EQ(listPosition(), 7);
@@ -112,12 +119,12 @@ TEST_F(PreviewDialog, DraggingPansUnprocessedAndRunsTheEffectOnRelease) {
     const POINT start = paneCentre();
 
     SendMessageA(dialog_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
-    wait(200);
+    settle();  // the press's own painting comes before the move's
     host.clearDisplays();
     SendMessageA(dialog_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(start.x - 40, start.y - 30));
     EXPECT_FALSE(lastRequestHadOutput());  // input only while dragging
     ASSERT_TRUE(waitForDisplay());
-    wait(200);
+    settle();
     const ps::VRect moving = host.displays().back().source;
     EXPECT_EQ(moving.left, before.left + 40);
     EXPECT_EQ(moving.top, before.top + 30);
@@ -182,7 +189,13 @@ TEST_F(PreviewDialog, RandomizeKeepsTheStrengthAndAReasonableSoftness) {
         EXPECT_GE(value(2), 0);
         EXPECT_LE(value(2), 8);
         if (value(0) != firstRadius) changed = true;
-        wait(30);  // let the processor-time seed move on
+        // The seed is the process's processor time: spend some until it moves on.
+        const std::uint64_t spent = processorTime();
+        ASSERT_TRUE(waitFor("the processor-time seed to move on", [&] {
+            for (const DWORD start = GetTickCount(); GetTickCount() - start < 5;) {
+            }
+            return processorTime() != spent;
+        }));
     }
     EXPECT_TRUE(changed);
     settle();

@@ -81,7 +81,7 @@ TEST_F(PreviewDisplay, ADisplayBufferThatCannotBeHadIsReportedAndNothingIsDrawn)
         gHeapAllocate = noMemory;
         host.failAllocations = 1000;
     });
-    for (int i = 0; i < 60 && responder.seen().empty(); ++i) wait(50);
+    EXPECT_TRUE(waitFor("the message about the preview buffer", [this] { return !responder.seen().empty(); }));
     onDialogThread([&] {
         gHeapAllocate = heap;
         host.failAllocations = 0;
@@ -122,19 +122,16 @@ TEST_F(PreviewDisplay, WebLinkCarriesTheReferrerAsOneValueAndLightsUnderThePoint
     auto linkPicture = [&] { return std::string(host.parameterBlock()->controls[kWebLink].imageName); };
     EXPECT_EQ(linkPicture(), "newurloff.bmp");
     onDialogThread([&] { SetForegroundWindow(dialog_); });
-    wait(100);
-    ASSERT_EQ(GetForegroundWindow(), dialog_);
+    ASSERT_TRUE(waitFor("the dialog to come to the foreground", [this] { return GetForegroundWindow() == dialog_; }));
     RECT link{};
     GetWindowRect(control(kWebLink), &link);
     ASSERT_GT(link.right, link.left) << IsWindowVisible(control(kWebLink));
     SetCursorPos((link.left + link.right) / 2, (link.top + link.bottom) / 2);
-    for (int i = 0; i < 60 && linkPicture() == "newurloff.bmp"; ++i) wait(50);
-    EXPECT_EQ(linkPicture(), "newurlon.bmp");
+    EXPECT_TRUE(waitFor("the link to light up under the pointer", [&] { return linkPicture() == "newurlon.bmp"; }));
     RECT ok{};
     GetWindowRect(control(255), &ok);
     SetCursorPos((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
-    for (int i = 0; i < 60 && linkPicture() == "newurlon.bmp"; ++i) wait(50);
-    EXPECT_EQ(linkPicture(), "newurloff.bmp");
+    EXPECT_TRUE(waitFor("the link to go dark once the pointer left", [&] { return linkPicture() == "newurloff.bmp"; }));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ protected:
         host.resizeImage(900, 700);
         if (!open()) return {};
         onDialogThread([] { setZoom(1, 1); });
-        wait(300);
+        settle();
         RECT r{};
         GetWindowRect(item(101), &r);
         MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&r), 2);
@@ -64,7 +64,7 @@ TEST_F(PannablePreview, ADragWhoseCaptureIsTakenEnds) {
     const int runs = previewRefreshCount();
     onDialogThread([this] { SetCapture(item(VEL_ITEM_ZOOM_IN)); });
     EXPECT_EQ(host.parameterBlock()->frameworkFlags & kFlagPreviewDragging, 0u);
-    for (int i = 0; i < 60 && previewRefreshCount() == runs; ++i) wait(50);
+    settle();
     EXPECT_EQ(previewRefreshCount(), runs + 1);  // the moved view is processed
     onDialogThread([] { ReleaseCapture(); });
 }

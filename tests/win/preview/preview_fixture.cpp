@@ -97,22 +97,8 @@ HWND PreviewDialogTest::openOn(const Photo& photo) {
     return dialog_;
 }
 
-bool PreviewDialogTest::waitForDisplay(int ms) {
-    for (int waited = 0; waited < ms; waited += 20) {
-        if (!host.displays().empty()) return true;
-        Sleep(20);
-    }
-    return false;
-}
-
-void PreviewDialogTest::settle() {
-    int runs = -1;
-    for (int i = 0; i < 100; ++i) {
-        wait(150);
-        const int now = previewRuns();
-        if (now == runs) return;
-        runs = now;
-    }
+::testing::AssertionResult PreviewDialogTest::waitForDisplay() {
+    return waitFor("the host to be asked to show the preview", [this] { return !host.displays().empty(); });
 }
 
 TestHost::Request PreviewDialogTest::lastRequest() {

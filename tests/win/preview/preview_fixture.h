@@ -1,6 +1,6 @@
 // The real effect's dialog opened through the test host on a real photo:
 // the framework and the softening effect linked into the test, the photo
-// read from the shared test data and, where asked, enlarged.
+// read from the test photos and, where asked, enlarged.
 #pragma once
 
 #include <cstdint>
@@ -40,10 +40,8 @@ protected:
     HWND openOn(const Photo& photo);
 
     // Waits until the host has been asked to show a preview after the last
-    // clearDisplays(); false when none came within `ms`.
-    bool waitForDisplay(int ms = 5000);
-    // Waits until the preview has not changed for a while.
-    void settle();
+    // clearDisplays().
+    ::testing::AssertionResult waitForDisplay();
 
     // The reduction factor of the host's last request.
     // (Read on the dialog's thread, which adds requests.)

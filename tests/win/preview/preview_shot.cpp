@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "preview_fixture.h"
+#include "preview_pane.h"
 #include "shot_handshake.h"
 
 int main(int argc, char** argv) {
@@ -19,14 +21,25 @@ int main(int argc, char** argv) {
 
     const vel::test::DialogSession session = vel::test::driveEffectDialog(
         vel::test::coffeePhoto(10),
-        [&](vel::test::TestHost&, HWND dialog) {
-            Sleep(1500);
+        [&](vel::test::TestHost& host, HWND dialog) {
+            const auto await = [](const char* what, const std::function<bool()>& condition) {
+                const auto result = vel::test::waitFor(what, condition);
+                if (!result) std::printf("%s\n", result.message());
+            };
+            // The first preview run sets the fitting zoom as it starts: the
+            // chosen one goes in after it, once the pane has been drawn
+            // since, and the shot waits for the pane drawn at that zoom.
+            await("the first preview run", [] { return vel::previewRefreshCount() >= 1; });
+            host.clearDisplays();
+            await("the pane drawn after it", [&] { return !host.displays().empty(); });
             HWND list = GetDlgItem(dialog, 2052);
             SendMessageA(list, CB_SETCURSEL, WPARAM(zoomPosition), 0);
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2052, CBN_SELENDOK), LPARAM(list));
-            Sleep(1500);
-            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            Sleep(500);
+            // The zoom's run is over when the command returns; drawn anew
+            // (a zoom the dialog already had draws nothing by itself).
+            host.clearDisplays();
+            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            await("the pane drawn at the chosen zoom", [&] { return !host.displays().empty(); });
             vel::test::announceReady(readyFile);
             vel::test::waitForDone(doneFile, 15000);
         },

@@ -5,12 +5,12 @@
 set -u
 exe="$1" shot="$2"
 export PREVIEW_ZOOM_POSITION="$3"
-SHOT_DESKTOP=preview,1280x1024 "$(dirname "$0")/../../../tools/screenshot-while-open.sh" "$exe" "$shot" || exit 1
-
+tools="$(dirname "$0")/../../../tools"
 # The preview shows the photo: many colours inside the pane's part of the dialog.
-read -r w h < <(identify -format '%w %h' "$shot")
-colours=$(convert "$shot" -crop 400x300+$((w/2 - 330))+$((h/2 - 200)) -unique-colors -format '%w' info:)
-if [ "$colours" -lt 200 ]; then
+shows_photo="$tools/centre-colours.sh 200 400 300 -330 -200"
+SHOT_DESKTOP=preview,1280x1024 SHOT_UNTIL="$shows_photo" "$tools/screenshot-while-open.sh" "$exe" "$shot" || exit 1
+
+if ! colours=$($shows_photo "$shot" 2>/dev/null); then
     echo "no photo in the preview of $shot ($colours colours)"
     exit 1
 fi

@@ -40,8 +40,8 @@ TEST_F(PreviewSource, AHostThatCannotDeliverIsReportedAndTheRunEnds) {
         responder.clear();
         const int runs = previewRuns();
         host.advanceStateAnswer = c.answer;
+        // The zoom runs the preview at once, its box answered before this returns.
         onDialogThread([] { setZoom(previewZoomFactor() == 2 ? 3 : 2, 1); });
-        wait(300);
         host.advanceStateAnswer = ps::noErr;
         settle();
         const std::vector<SeenBox> boxes = responder.seen();
