@@ -2,11 +2,15 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstdio>
+#include <windows.h>
 #include <new>
 
 namespace {
 
-std::atomic<bool> gArmed{false};
+// Only the thread that made the scope counts: helper threads of the test
+// (a message box responder) allocate at their own pace.
+thread_local bool tArmed = false;
 std::atomic<long> gRequests{0};
 std::atomic<long> gFailAt{0};
 std::atomic<bool> gFailed{false};
@@ -19,10 +23,10 @@ FailingAllocations::FailingAllocations(long failAt) {
     gRequests = 0;
     gFailAt = failAt;
     gFailed = false;
-    gArmed = true;
+    tArmed = true;
 }
 
-FailingAllocations::~FailingAllocations() { gArmed = false; }
+FailingAllocations::~FailingAllocations() { tArmed = false; }
 
 long FailingAllocations::requests() const { return gRequests; }
 bool FailingAllocations::failed() const { return gFailed; }
@@ -30,10 +34,15 @@ bool FailingAllocations::failed() const { return gFailed; }
 }  // namespace vel::test
 
 void* operator new(std::size_t size) {
-    if (gArmed) {
+    if (tArmed) {
         const long request = ++gRequests;
         if (request == gFailAt) {
             gFailed = true;
+            void* frames[16];
+            unsigned short n = CaptureStackBackTrace(0, 16, frames, nullptr);
+            std::fprintf(stderr, "DEBUG refused at %p", __builtin_return_address(0));
+            for (int i = 0; i < n; ++i) std::fprintf(stderr, " %p", frames[i]);
+            std::fprintf(stderr, "\n");
             throw std::bad_alloc();
         }
     }

@@ -1,5 +1,5 @@
 // Runs out of memory on demand: while a `FailingAllocations` is alive, the
-// process's operator new counts its requests and the one numbered `failAt`
+// operator new of the thread that made it counts its requests and the one numbered `failAt`
 // (1-based) throws std::bad_alloc, as an allocation that finds no room would.
 // Link `failing_allocations.cpp` into a test program to replace operator new
 // for the whole program; outside such a scope it allocates as usual.
