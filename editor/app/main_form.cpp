@@ -19,6 +19,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 namespace {

@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <cstdio>
-#include <windows.h>
 #include <new>
 
 namespace {
@@ -38,11 +36,6 @@ void* operator new(std::size_t size) {
         const long request = ++gRequests;
         if (request == gFailAt) {
             gFailed = true;
-            void* frames[16];
-            unsigned short n = CaptureStackBackTrace(0, 16, frames, nullptr);
-            std::fprintf(stderr, "DEBUG refused at %p", __builtin_return_address(0));
-            for (int i = 0; i < n; ++i) std::fprintf(stderr, " %p", frames[i]);
-            std::fprintf(stderr, "\n");
             throw std::bad_alloc();
         }
     }

@@ -265,7 +265,6 @@ TEST_F(LowMemory, EveryRefusedAllocationOfACommandLeavesEverythingAsItWas) {
         for (long failAt = 1; failAt <= requests; ++failAt) {
             SCOPED_TRACE("allocation " + std::to_string(failAt) + " of " + std::to_string(requests));
             const Snapshot start = snapshot();
-            std::fprintf(stderr, "DEBUG %s %ld/%ld\n", c.name, failAt, requests);
             bool refused = false;
             {
                 FailingAllocations failing(failAt);
