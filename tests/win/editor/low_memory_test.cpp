@@ -12,6 +12,7 @@
 #include "message_box_responder.h"
 #include "registry_fixture.h"
 #include "waiting.h"
+#include "wide_text.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -41,12 +42,10 @@ constexpr char kNotEnoughMemory[] = "There is not enough memory for this operati
 // The filter's first set-up says that its update library is missing.
 constexpr char kUpdateLibraryNotice[] = "WinSparkle Error";
 
-std::wstring widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
 // A part of a test photo, `width` x `height`, tiled when larger.
 Bitmap32 photo(int width, int height) {
     Bitmap32 full;
-    LoadImageFile(widen(VEL_TESTDATA_DIR "/coffee.png"), full);
+    LoadImageFile(pshost::widen(VEL_TESTDATA_DIR "/coffee.png"), full);
     Bitmap32 part;
     part.SetSize(width, height);
     for (int y = 0; y < height; ++y)
@@ -294,6 +293,12 @@ TEST_F(LowMemory, EveryRefusedAllocationOfACommandLeavesEverythingAsItWas) {
         EXPECT_EQ(responder.seen().size(), 0u) << describeBoxes(responder.seen());
         takeBack();
     }
+    // after all that the user can still save the picture
+    const std::filesystem::path saved = folder / "saved.bmp";
+    saveAs(saved);
+    Bitmap32 written;
+    LoadImageFile(saved.wstring(), written);
+    EXPECT_EQ(written, Bitmap32(form->ActiveChild()->ImgView().Bitmap()));
 }
 
 // Peak memory of this process: committed (Wine's live figure for private
