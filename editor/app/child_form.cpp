@@ -3,6 +3,8 @@
 #include "dialog_window.h"
 #include "window_fit.h"
 
+#include <new>
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"TChildForm";
@@ -24,15 +26,16 @@ HCURSOR DragHandCursor() {
 TChildForm* TChildForm::Create(HWND mdiClient, const std::wstring& caption) {
     const bool registered = RegisterWindowClass(kClassName, &TChildForm::WindowProc, nullptr, 0, LoadIconW(nullptr, IDI_APPLICATION));
     if (!registered) return nullptr;
-    auto* form = new TChildForm();
+    std::unique_ptr<TChildForm> form(new TChildForm());
     HWND window = CreateMDIWindowW(kClassName, caption.c_str(), WS_VISIBLE | WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                    CW_USEDEFAULT, CW_USEDEFAULT, kDesignWidth, kDesignHeight, mdiClient,
-                                   GetModuleHandleW(nullptr), reinterpret_cast<LPARAM>(form));
+                                   GetModuleHandleW(nullptr), reinterpret_cast<LPARAM>(form.get()));
     if (!window) {
-        delete form;
+        if (form->outOfMemory_) throw std::bad_alloc();
         return nullptr;
     }
-    return form;
+    form->created_ = true;  // from here on the window frees it
+    return form.release();
 }
 
 LRESULT CALLBACK TChildForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -47,7 +50,9 @@ LRESULT CALLBACK TChildForm::WindowProc(HWND window, UINT message, WPARAM wParam
     if (!form) return DefMDIChildProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        delete form;  // frees the view object and the undo store
+        // frees the view object and the undo store; a window that failed to
+        // come up leaves its object to Create
+        if (form->created_) delete form;
         return DefMDIChildProcW(window, message, wParam, lParam);
     }
     return form->handle(message, wParam, lParam);
@@ -58,11 +63,17 @@ LRESULT TChildForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CREATE: {
             RECT client;
             GetClientRect(window_, &client);
-            imgView_ = std::make_unique<TImgView32>(window_, client);
-            wireView();
-            undoUnit_->OnDestroyMessage = [](const std::string& line) {
-                MessageBoxA(nullptr, line.c_str(), "", MB_OK);
-            };
+            // no exception may unwind through the system's frames
+            try {
+                imgView_ = std::make_unique<TImgView32>(window_, client);
+                wireView();
+                undoUnit_->OnDestroyMessage = [](const std::string& line) {
+                    MessageBoxA(nullptr, line.c_str(), "", MB_OK);
+                };
+            } catch (const std::bad_alloc&) {
+                outOfMemory_ = true;
+                return -1;
+            }
             break;
         }
         case WM_SIZE:
@@ -132,22 +143,42 @@ void TChildForm::activated() {
     if (OnActivate) OnActivate(*this);
 }
 
+std::size_t UndoBudgetBytes() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status)) return 256u << 20;
+    const unsigned long long quarter = status.ullTotalVirtual / 4;
+    return quarter > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(quarter);
+}
+
 void TChildForm::RecordChange() {
     undoUnit_->Push(imgView_->Bitmap());
     UpdateUndoMenu();
 }
 
-void TChildForm::Undo() {
-    imgView_->Bitmap() = undoUnit_->StepBack();
+void TChildForm::CommitChange(pshost::Bitmap32&& changed) {
+    undoUnit_->Push(changed);
+    imgView_->Bitmap() = std::move(changed);
     imgView_->Bitmap().Changed();
     UpdateUndoMenu();
 }
 
-void TChildForm::Redo() {
-    imgView_->Bitmap() = undoUnit_->StepForward();
+// The state's copy is made before the position moves, so a copy that cannot
+// be had leaves the view and the store where they were.
+void TChildForm::showState(int index) {
+    pshost::Bitmap32 shown(undoUnit_->Slot(index));
+    if (index < undoUnit_->Current())
+        undoUnit_->StepBack();
+    else
+        undoUnit_->StepForward();
+    imgView_->Bitmap() = std::move(shown);
     imgView_->Bitmap().Changed();
     UpdateUndoMenu();
 }
+
+void TChildForm::Undo() { showState(undoUnit_->Current() - 1); }
+
+void TChildForm::Redo() { showState(undoUnit_->Current() + 1); }
 
 void TChildForm::ResetUndoBase() { undoUnit_->SetBase(imgView_->Bitmap()); }
 
@@ -161,6 +192,11 @@ void TChildForm::HoldClose(bool hold) {
     }
 }
 
+void TChildForm::Discard() {
+    if (OnClose) OnClose(*this);
+    SendMessageW(GetParent(window_), WM_MDIDESTROY, reinterpret_cast<WPARAM>(window_), 0);
+}
+
 void TChildForm::UpdateUndoMenu() {
     if (OnUndoMenuChange) OnUndoMenuChange(*this, undoUnit_->CanUndo(), undoUnit_->CanRedo());
 }
@@ -169,7 +205,7 @@ void TChildForm::UpdateUndoMenu() {
 // chose to save and the save did not happen (the dialog was cancelled or
 // writing failed), the window stays open so the changes are not lost.
 bool TChildForm::CloseQuery() {
-    if (!undoUnit_->CanUndo()) return true;
+    if (!undoUnit_->Changed()) return true;
     switch (MessageBoxW(window_, L"Save changes to this photo?", L"Stillroom", MB_YESNOCANCEL | MB_ICONWARNING)) {
         case IDYES: return OnSaveAs && OnSaveAs(*this);
         case IDNO: return true;

@@ -9,9 +9,15 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+
+// What a document's undo store may hold: a quarter of the address space the
+// process may use, so that the image, its working copies during a command
+// and the other documents keep the rest.
+std::size_t UndoBudgetBytes();
 
 class TChildForm {
 public:
@@ -23,7 +29,11 @@ public:
     TImgView32& ImgView() { return *imgView_; }
     TUndoUnit& UndoUnit() { return *undoUnit_; }
 
+    // Each of these either does all it says or, when memory runs out
+    // (std::bad_alloc), leaves image and history as they were.
     void RecordChange();  // push the view's bitmap, then UpdateUndoMenu
+    // Records `changed` and makes it the view's image.
+    void CommitChange(pshost::Bitmap32&& changed);
     void Undo();          // callers ask UndoUnit().CanUndo() first
     void Redo();          // callers ask UndoUnit().CanRedo() first
     void ResetUndoBase();
@@ -32,6 +42,9 @@ public:
     // While held, a close request waits and is carried out on release (a
     // filter run works on this window's image).
     void HoldClose(bool hold);
+    // Destroys the window at once, without the close question (a document
+    // that could not be filled).
+    void Discard();
 
     // The main window's side, set by whoever creates the window.
     std::function<void(TChildForm& sender, bool canUndo, bool canRedo)> OnUndoMenuChange;
@@ -51,14 +64,17 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void wireView();
+    void showState(int index);
     bool CloseQuery();
     void activated();
 
     HWND window_ = nullptr;
+    bool created_ = false;      // the window owns the object
+    bool outOfMemory_ = false;  // creation failed for want of memory
     bool closeHeld_ = false;
     bool closeWaiting_ = false;
     std::unique_ptr<TImgView32> imgView_;
-    std::unique_ptr<TUndoUnit> undoUnit_ = std::make_unique<TUndoUnit>();
+    std::unique_ptr<TUndoUnit> undoUnit_ = std::make_unique<TUndoUnit>(UndoBudgetBytes());
 };
 
 // The hand cursor: the program's "DRAGHAND" cursor, else the system's hand.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 
 namespace {
@@ -48,9 +49,11 @@ void TCVResize::ShowModalWithXY(int width, int height) {
     result_ = 0;
     startWidth_ = width_ = width;
     startHeight_ = height_ = height;
+    outOfMemory_ = false;
     DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CVRESIZE), owner_, DialogProc,
                     reinterpret_cast<LPARAM>(this));
     dialog_ = nullptr;
+    if (outOfMemory_) throw std::bad_alloc();  // told by the caller, as any command's
 }
 
 INT_PTR CALLBACK TCVResize::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -59,7 +62,17 @@ INT_PTR CALLBACK TCVResize::DialogProc(HWND dialog, UINT message, WPARAM wParam,
         reinterpret_cast<TCVResize*>(lParam)->dialog_ = dialog;
     }
     auto* self = reinterpret_cast<TCVResize*>(GetWindowLongPtrW(dialog, DWLP_USER));
-    return self ? self->handle(message, wParam, lParam) : FALSE;
+    if (!self) return FALSE;
+    // No exception may unwind through the dialog manager: a dialog that runs
+    // out of memory closes as cancelled, and ShowModalWithXY says why.
+    try {
+        return self->handle(message, wParam, lParam);
+    } catch (const std::bad_alloc&) {
+        self->outOfMemory_ = true;
+        self->result_ = 0;
+        EndDialog(dialog, 0);
+        return TRUE;
+    }
 }
 
 INT_PTR TCVResize::handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -11,7 +11,8 @@ public:
 
     // Shows the dialog modally for an image of width x height; afterwards
     // Result() is 1 when confirmed (Width() and Height() then hold the new
-    // size, each 1 to 32000) and 0 when cancelled.
+    // size, each 1 to 32000) and 0 when cancelled. Raises std::bad_alloc,
+    // the dialog closed, when it ran out of memory.
     void ShowModalWithXY(int width, int height);
 
     int Width() const { return width_; }
@@ -39,5 +40,6 @@ private:
     int width_ = 0, height_ = 0;
     int startWidth_ = 0, startHeight_ = 0;
     int result_ = 0;
+    bool outOfMemory_ = false;
     bool updatingWidth_ = false, updatingHeight_ = false;
 };

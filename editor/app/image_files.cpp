@@ -5,6 +5,7 @@
 
 #include <commdlg.h>
 
+#include <new>
 #include <vector>
 
 namespace {
@@ -31,6 +32,8 @@ void LoadImageFile(const std::wstring& path, pshost::Bitmap32& bitmap) {
     try {
         psrun::ComApartment com;
         image = psrun::readImageFile(pshost::narrow(path), false, false, true);
+    } catch (const std::bad_alloc&) {
+        throw;  // not the file's fault: the caller says there is no memory
     } catch (const std::exception&) {
         throw EImageFileError("\"" + pshost::narrow(fileName(path)) +
                               "\" could not be opened. It is not a PNG, JPEG, GIF, BMP or TIFF image, or it is damaged.");
@@ -56,6 +59,8 @@ void SaveImageFile(const std::wstring& path, const pshost::Bitmap32& bitmap) {
     try {
         psrun::ComApartment com;
         psrun::writeImageFile(pshost::narrow(path), image, false, false);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         throw EImageFileError("\"" + pshost::narrow(fileName(path)) +
                               "\" could not be saved. Choose a PNG, JPEG, BMP or TIFF name in a folder you may write to.");

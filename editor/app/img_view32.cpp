@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace {
@@ -126,20 +127,29 @@ void TImgView32::layout() {
 void TImgView32::paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window_, &ps);
-    const SIZE client = clientSize();
-    if (client.cx > 0 && client.cy > 0) {
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(client.cx) * client.cy);
-        const POINT origin = imageOrigin();
-        if (bitmap_.Width() > 0 && bitmap_.Height() > 0) {
-            imaging::renderView(bitmap_, ShownScale(), origin.x, origin.y, resampler_, pixels.data(), client.cx,
-                                client.cy);
-        } else {
-            std::fill(pixels.begin(), pixels.end(), imaging::kViewBackground);
-        }
-        BITMAPINFO info = topDownInfo(client.cx, client.cy);
-        SetDIBitsToDevice(dc, 0, 0, client.cx, client.cy, 0, 0, 0, client.cy, pixels.data(), &info, DIB_RGB_COLORS);
+    // With no memory for the frame the pane is only cleared: an exception
+    // must not unwind through the system's frames.
+    try {
+        drawFrame(dc);
+    } catch (const std::bad_alloc&) {
+        FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
     EndPaint(window_, &ps);
+}
+
+void TImgView32::drawFrame(HDC dc) {
+    const SIZE client = clientSize();
+    if (client.cx <= 0 || client.cy <= 0) return;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(client.cx) * client.cy);
+    const POINT origin = imageOrigin();
+    if (bitmap_.Width() > 0 && bitmap_.Height() > 0) {
+        imaging::renderView(bitmap_, ShownScale(), origin.x, origin.y, resampler_, pixels.data(), client.cx,
+                            client.cy);
+    } else {
+        std::fill(pixels.begin(), pixels.end(), imaging::kViewBackground);
+    }
+    BITMAPINFO info = topDownInfo(client.cx, client.cy);
+    SetDIBitsToDevice(dc, 0, 0, client.cx, client.cy, 0, 0, 0, client.cy, pixels.data(), &info, DIB_RGB_COLORS);
 }
 
 void TImgView32::scrollBarMessage(int bar, WPARAM wParam) {

@@ -62,6 +62,7 @@ private:
     POINT imageOrigin() const;  // where the image's corner lands in the view
     void layout();              // clamps the scroll position, sets the bars
     void paint();
+    void drawFrame(HDC dc);  // may throw std::bad_alloc
     void scrollBarMessage(int bar, WPARAM wParam);
     void drawSizeGrip();
 

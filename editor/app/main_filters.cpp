@@ -9,6 +9,7 @@
 #include <commdlg.h>
 
 #include <functional>
+#include <new>
 #include <utility>
 
 namespace {
@@ -29,6 +30,18 @@ public:
 private:
     bool& running_;
     std::function<void()> ended_;
+};
+
+// Empties the filter host's backup when the run ends, however it ends.
+class BackupHeldForTheRun {
+public:
+    explicit BackupHeldForTheRun(pshost::Bitmap32& backup) : backup_(backup) {}
+    ~BackupHeldForTheRun() { backup_ = pshost::Bitmap32(); }
+    BackupHeldForTheRun(const BackupHeldForTheRun&) = delete;
+    BackupHeldForTheRun& operator=(const BackupHeldForTheRun&) = delete;
+
+private:
+    pshost::Bitmap32& backup_;
 };
 
 }  // namespace
@@ -79,7 +92,10 @@ void TMainForm::RunFilter(int index, bool repeat) {
     const pshost::TPSPluginInfo& entry = pluginList_->Items(index);
     runningFilterName_ = pshost::widen(entry.Name);
     TImgView32& view = child->ImgView();
-    filterHost_.Backup() = view.Bitmap();
+    // The backup is as large as the image: it is held for the run only, and
+    // a copy that cannot be had leaves nothing half-made behind.
+    const BackupHeldForTheRun backupHeld(filterHost_.Backup());
+    filterHost_.Backup() = pshost::Bitmap32(view.Bitmap());
     filterHost_.Bitmap = &view.Bitmap();
     filterHost_.Mask = nullptr;
     view.Repaint();
@@ -101,12 +117,28 @@ void TMainForm::RunFilter(int index, bool repeat) {
         throw;
     }
     filterHost_.UnloadPlugin();
-    child->RecordChange();
-    menus_.SetLastFilter(L"Execute last filter", true);
-    lastFilterIndex_ = index;
-    view.Bitmap().Changed();
-    if (progress_.Visible()) {
-        Sleep(200);
+    try {
+        // the menu first: it is the last step that may run out of memory
+        // before the record, after which nothing may fail
+        menus_.SetLastFilter(L"Execute last filter", true);
+        lastFilterIndex_ = index;
+        child->RecordChange();
+    } catch (const std::bad_alloc&) {
+        // No room for the new state: the image goes back to how it was, so
+        // that image and history still agree.
+        std::swap(static_cast<pshost::Bitmap32&>(view.Bitmap()), filterHost_.Backup());
+        view.Bitmap().Changed();
+        progress_.Hide();
+        throw;
+    }
+    // Recorded: what follows only shows it, and may not report it failed.
+    try {
+        view.Bitmap().Changed();
+        if (progress_.Visible()) {
+            Sleep(200);
+            progress_.Hide();
+        }
+    } catch (const std::bad_alloc&) {
         progress_.Hide();
     }
 }

@@ -20,6 +20,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -278,13 +279,18 @@ TChildForm* TMainForm::ActiveChild() const {
 }
 
 void TMainForm::RefreshStatus() {
-    TChildForm* child = ActiveChild();
-    std::wstring text = kNoImageStatus;
-    if (child) {
-        TImgView32& view = child->ImgView();
-        text = StatusText(view.Bitmap().Width(), view.Bitmap().Height(), view.ShownScale());
+    // Also run inside other commands and from posted messages: a status line
+    // that finds no memory for its text stays as it was, and says nothing.
+    try {
+        TChildForm* child = ActiveChild();
+        std::wstring text = kNoImageStatus;
+        if (child) {
+            TImgView32& view = child->ImgView();
+            text = StatusText(view.Bitmap().Width(), view.Bitmap().Height(), view.ShownScale());
+        }
+        SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    } catch (const std::bad_alloc&) {
     }
-    SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void TMainForm::fitActive() {
@@ -348,19 +354,24 @@ void TMainForm::OpenFile(const std::wstring& path) {
     {
         UpdatesLocked locked(mdiClient_);
         TChildForm* child = newDocument(fileNameOf(path));
-        TImgView32& view = child->ImgView();
-        view.Bitmap() = image;
-        view.SetResampler(imaging::DisplayResampler::Linear);
-        view.SetScaleMode(TScaleMode::Scale);
-        const OpeningFit fit =
-            OpeningScale(image.Width(), image.Height(), main.right - main.left, main.bottom - main.top, fx, fy, m);
-        view.SetScale(fit.scale);
-        view.Bitmap().Changed();
-        if (!IsZoomed(child->Handle()))
-            SetWindowPos(child->Handle(), nullptr, 0, 0, fit.width, fit.height, SWP_NOZORDER | SWP_NOACTIVATE);
-        child->ResetUndoBase();
+        try {
+            TImgView32& view = child->ImgView();
+            const OpeningFit fit =
+                OpeningScale(image.Width(), image.Height(), main.right - main.left, main.bottom - main.top, fx, fy, m);
+            view.Bitmap() = std::move(image);
+            view.SetResampler(imaging::DisplayResampler::Linear);
+            view.SetScaleMode(TScaleMode::Scale);
+            view.SetScale(fit.scale);
+            view.Bitmap().Changed();
+            if (!IsZoomed(child->Handle()))
+                SetWindowPos(child->Handle(), nullptr, 0, 0, fit.width, fit.height, SWP_NOZORDER | SWP_NOACTIVATE);
+            child->ResetUndoBase();
+        } catch (...) {
+            child->Discard();  // no half-made document stays behind
+            throw;
+        }
     }
-    RefreshStatus();
+    showChange();
 }
 
 bool TMainForm::requireImage() {
@@ -439,16 +450,20 @@ void TMainForm::ClickPasteNewImage() {
     {
         UpdatesLocked locked(mdiClient_);
         TChildForm* child = newDocument(L"Untitled Image");
-        TImgView32& view = child->ImgView();
-        view.Bitmap() = pasted;
-        view.SetResampler(imaging::DisplayResampler::Linear);
-        view.SetScaleMode(TScaleMode::Scale);
-        view.Bitmap().Changed();
-        child->ClearUndo();
-        child->ResetUndoBase();
-        fitActive();
+        try {
+            TImgView32& view = child->ImgView();
+            view.Bitmap() = std::move(pasted);
+            view.SetResampler(imaging::DisplayResampler::Linear);
+            view.SetScaleMode(TScaleMode::Scale);
+            view.Bitmap().Changed();
+            child->ClearUndo();
+            child->ResetUndoBase();
+        } catch (...) {
+            child->Discard();  // no half-made document stays behind
+            throw;
+        }
     }
-    RefreshStatus();
+    showChange();
 }
 
 void TMainForm::ClickCopy() {
@@ -510,39 +525,48 @@ void TMainForm::ClickResize() {
         pshost::Bitmap32 resized;
         resized.SetSize(dialog.Width(), dialog.Height());
         imaging::resizeLanczos(bitmap, resized);
-        bitmap = resized;
-        bitmap.Changed();
-        child->RecordChange();
-        fitActive();
+        child->CommitChange(std::move(resized));
+        showChange();
+        return;
     }
     RefreshStatus();
 }
 
-void TMainForm::changeActiveImage(const std::function<void(TBitmap32&)>& change) {
+// Fitting the window and the status line are no part of a change already
+// done and recorded: running out of memory there must not report it failed.
+void TMainForm::showChange() {
+    try {
+        fitActive();
+        RefreshStatus();
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// The change is made on a new image, which replaces the view's only once it
+// is recorded: memory running out on the way leaves everything as it was.
+void TMainForm::changeActiveImage(const std::function<pshost::Bitmap32(const TBitmap32&)>& change) {
     if (!requireImage()) return;
     TChildForm* child = ActiveChild();
-    TBitmap32& bitmap = child->ImgView().Bitmap();
-    change(bitmap);
-    bitmap.Changed();
-    child->RecordChange();
-    fitActive();
-    RefreshStatus();
+    child->CommitChange(change(child->ImgView().Bitmap()));
+    showChange();
 }
 
 void TMainForm::ClickRotate(UINT id) {
-    changeActiveImage([id](TBitmap32& bitmap) {
+    changeActiveImage([id](const TBitmap32& bitmap) {
         pshost::Bitmap32 turned;
         if (id == cmRotateLeft) imaging::rotate90Anticlockwise(bitmap, turned);
         if (id == cmRotateRight) imaging::rotate90Clockwise(bitmap, turned);
         if (id == cmRotate180) imaging::rotate180(bitmap, turned);
-        bitmap = turned;
+        return turned;
     });
 }
 
 void TMainForm::ClickFlip(UINT id) {
-    changeActiveImage([id](TBitmap32& bitmap) {
-        if (id == cmFlipLeftRight) imaging::flipLeftRight(bitmap);
-        if (id == cmFlipUpsideDown) imaging::flipTopBottom(bitmap);
+    changeActiveImage([id](const TBitmap32& bitmap) {
+        pshost::Bitmap32 flipped(bitmap);
+        if (id == cmFlipLeftRight) imaging::flipLeftRight(flipped);
+        if (id == cmFlipUpsideDown) imaging::flipTopBottom(flipped);
+        return flipped;
     });
 }
 

@@ -61,6 +61,7 @@ private:
     void command(UINT id);
     int overheadHeight() const;
     void fitActive();
+    void showChange();  // fitActive and RefreshStatus after a recorded change
     TChildForm* newDocument(const std::wstring& caption);
     bool requireImage();
 
@@ -83,7 +84,7 @@ private:
     void enableUndoRedo(bool canUndo, bool canRedo);
     void zoomActive(bool in);
     // Runs `change` on the active image as one undoable step ("no image" guard first).
-    void changeActiveImage(const std::function<void(TBitmap32&)>& change);
+    void changeActiveImage(const std::function<pshost::Bitmap32(const TBitmap32&)>& change);
     void DroppedFiles(HDROP drop);
 
     // the filter menu and runs (main_filters.cpp)

@@ -1,6 +1,9 @@
 #include "tbitmap32.h"
 
 #include <cstring>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 BITMAPINFO topDownInfo(int width, int height, int bitCount) {
@@ -78,7 +81,7 @@ bool TBitmap32::AssignFromHBitmap(HBITMAP bitmap) {
     BITMAPINFO info = topDownInfo(width, height);
     ScreenDC screen;
     if (GetDIBits(screen.get(), bitmap, 0, height, pixels.Bits(), &info, DIB_RGB_COLORS) != height) return false;
-    *this = pixels;
+    *this = std::move(pixels);
     return true;
 }
 
@@ -120,8 +123,8 @@ bool TBitmap32::AssignFromClipboard() {
     HBITMAP bitmap = CreateDIBitmap(screen.get(), header, CBM_INIT, reinterpret_cast<const BYTE*>(header) + offset,
                                     reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS);
     if (!bitmap) return false;
+    const std::unique_ptr<std::remove_pointer_t<HBITMAP>, decltype(&DeleteObject)> owned(bitmap, DeleteObject);
     const bool ok = AssignFromHBitmap(bitmap);
-    DeleteObject(bitmap);
     // A 32-bit DIB carries its alpha; GDI's copy leaves it zero, so read it back.
     if (ok && header->biBitCount == 32 && header->biCompression == BI_RGB &&
         offset + static_cast<std::size_t>(Width()) * Height() * 4 <= available) {

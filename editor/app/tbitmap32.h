@@ -8,13 +8,19 @@
 #include <windows.h>
 
 #include <functional>
+#include <utility>
 
 class TBitmap32 : public pshost::Bitmap32 {
 public:
     TBitmap32() = default;
     explicit TBitmap32(const pshost::Bitmap32& pixels) : pshost::Bitmap32(pixels) {}
+    // All or nothing: when the copy cannot be had the pixels stay as they were.
     TBitmap32& operator=(const pshost::Bitmap32& pixels) {
-        pshost::Bitmap32::operator=(pixels);
+        return *this = pshost::Bitmap32(pixels);
+    }
+    // Takes the pixels over; needs no memory.
+    TBitmap32& operator=(pshost::Bitmap32&& pixels) noexcept {
+        pshost::Bitmap32::operator=(std::move(pixels));
         return *this;
     }
 

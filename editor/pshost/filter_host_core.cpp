@@ -266,7 +266,7 @@ void FilterHostCore::rethrowCallbackFailure() {
     std::rethrow_exception(failure);
 }
 
-void FilterHostCore::raise(ps::OSErr result) { throw EPhotoshopError(errorMessage(result)); }
+void FilterHostCore::raise(ps::OSErr result) { throw EPhotoshopError(errorMessage(result), result); }
 
 bool FilterHostCore::check(ps::OSErr result) {
     switch (reactionTo(result)) {
@@ -300,6 +300,8 @@ bool FilterHostCore::execute(const RunTarget& run) {
     bool completed = false;
     try {
         completed = runSelectors();
+        if (descriptorParameters_.descriptor)
+            recordedValues = loadScriptValues(memory_, descriptorParameters_.descriptor);
     } catch (...) {
         // An error stops the run at once; the picture goes back to how it
         // was, as after a cancel, so no half-filtered image is left behind.
@@ -308,7 +310,6 @@ bool FilterHostCore::execute(const RunTarget& run) {
         run_ = nullptr;
         throw;
     }
-    if (descriptorParameters_.descriptor) recordedValues = loadScriptValues(memory_, descriptorParameters_.descriptor);
     exchange_.reset();
     run_ = nullptr;
     return completed;

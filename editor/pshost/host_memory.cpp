@@ -1,21 +1,31 @@
 #include "host_memory.h"
 
+#include <new>
+
 namespace pshost {
 
 ps::Handle HeapMemory::allocate(std::size_t size) {
     if (size > limit) return nullptr;
-    auto block = std::make_unique<Block>();
-    block->bytes.assign(size, 0);
-    // the handle is the block record's address; only this class reads it
-    const ps::Handle handle = reinterpret_cast<ps::Handle>(block.get());
-    blocks_.emplace(handle, std::move(block));
-    return handle;
+    try {
+        auto block = std::make_unique<Block>();
+        block->bytes.assign(size, 0);
+        // the handle is the block record's address; only this class reads it
+        const ps::Handle handle = reinterpret_cast<ps::Handle>(block.get());
+        blocks_.emplace(handle, std::move(block));
+        return handle;
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // a refusal, as the suites report it
+    }
 }
 
 bool HeapMemory::resize(ps::Handle handle, std::size_t size) {
     auto found = blocks_.find(handle);
     if (found == blocks_.end() || size > limit || found->second->locks > 0) return false;
-    found->second->bytes.resize(size, 0);
+    try {
+        found->second->bytes.resize(size, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
 }
 

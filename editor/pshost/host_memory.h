@@ -15,7 +15,8 @@ namespace pshost {
 class HostMemory {
 public:
     virtual ~HostMemory() = default;
-    // A zero-filled block; null when it cannot be had.
+    // A zero-filled block; null when it cannot be had (never an exception:
+    // the plug-in's suites answer with it).
     virtual ps::Handle allocate(std::size_t size) = 0;
     // Resizes keeping the content (new bytes zero); false when it cannot.
     virtual bool resize(ps::Handle block, std::size_t size) = 0;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <new>
+
 namespace pshost {
 void* GlobalMemory::globalOf(ps::Handle block) const {
     if (!block) return nullptr;
@@ -11,7 +13,15 @@ void* GlobalMemory::globalOf(ps::Handle block) const {
 
 ps::Handle GlobalMemory::allocate(std::size_t size) {
     const auto block = reinterpret_cast<ps::Handle>(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size));
-    if (block) own_.insert(block);
+    if (!block) return nullptr;
+    // The suites answer a refusal with their result codes: nothing may
+    // throw into the plug-in's call.
+    try {
+        own_.insert(block);
+    } catch (const std::bad_alloc&) {
+        GlobalFree(reinterpret_cast<HGLOBAL>(block));
+        return nullptr;
+    }
     return block;
 }
 
