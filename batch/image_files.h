@@ -1,0 +1,53 @@
+// Picture files through libvips: decoded straight into one block of
+// interleaved samples the effect takes, and written from such a block with
+// the input's colour profile and EXIF, XMP and IPTC data, under a temporary
+// name that is renamed to the output only when the file is complete.
+#pragma once
+
+#include <vips/vips8>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "soften_pixels.h"
+
+namespace velutine {
+
+// One line saying what was wrong with a file (without the file's name).
+class FileError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct GlibFree {
+    void operator()(void* p) const { g_free(p); }
+};
+using SampleBlock = std::unique_ptr<void, GlibFree>;
+
+struct LoadedImage {
+    PixelLayout layout;
+    SampleBlock samples;     // in the protocol's range (16-bit: 0..32768)
+    vips::VImage metadata;   // the file's header, for what the output carries
+};
+
+// Throws FileError.
+LoadedImage loadImage(const std::string& path);
+
+struct SaveSettings {
+    int quality = 90;
+    int compression = 6;
+    bool overwrite = false;
+};
+
+// Writes `samples` (laid out as `like.layout`, in the protocol's range;
+// changed in place on the way) to `path`, in the format its extension
+// names. Throws FileError; an existing `path` is left alone unless
+// settings.overwrite.
+void saveImage(const std::string& path, const LoadedImage& like, void* samples, const SaveSettings& settings);
+
+// Files being written under a temporary name right now, removed by
+// removeUnfinishedFiles() (safe in a signal handler).
+void removeUnfinishedFiles();
+
+}  // namespace velutine
