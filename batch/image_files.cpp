@@ -27,9 +27,9 @@ std::string firstLine(const char* text) {
     std::string s(text ? text : "");
     const std::size_t end = s.find('\n');
     if (end != std::string::npos) s.resize(end);
-    // "vips_foreign_load_png: ..." style prefixes are libvips' own names
+    // "vips_foreign_load_png: " or "VipsForeignLoad: ": libvips' own names, nothing for a user
     const std::size_t colon = s.find(": ");
-    if (s.rfind("vips", 0) == 0 && colon != std::string::npos) s.erase(0, colon + 2);
+    if ((s.rfind("vips", 0) == 0 || s.rfind("Vips", 0) == 0) && colon != std::string::npos) s.erase(0, colon + 2);
     return s.empty() ? "not a picture libvips can read" : s;
 }
 
@@ -149,6 +149,10 @@ LoadedImage loadImage(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) throw FileError("not found");
     if (std::filesystem::is_directory(path, ec)) throw FileError("is a folder, not a picture");
+    if (!vips_foreign_find_load(path.c_str())) {
+        vips_error_clear();
+        throw FileError("it is no PNG, JPEG, TIFF or WebP picture");
+    }
     VImage in;
     try {
         // A truncated or damaged file fails rather than giving grey rows.

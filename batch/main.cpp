@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velutine: cannot start libvips: %s\n", vips_error_buffer());
         return 1;
     }
+    // A damaged file is reported on its one line; libvips' own warnings about it would only clutter.
+    g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, [](const char*, GLogLevelFlags, const char*, void*) {}, nullptr);
     // Each picture is read once: nothing is worth keeping in libvips' cache.
     vips_cache_set_max(0);
 
