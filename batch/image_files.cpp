@@ -65,7 +65,9 @@ class TemporaryFile {
     explicit TemporaryFile(const std::string& output) {
         const std::filesystem::path out(output);
         const std::string ext = out.extension().string();
-        std::string pattern = (out.parent_path() / ("." + out.stem().string() + ".velutine-XXXXXX" + ext)).string();
+        std::string hidden(1, '.');
+        hidden.append(out.stem().string()).append(".velutine-XXXXXX").append(ext);
+        const std::string pattern = (out.parent_path() / hidden).string();
         if (pattern.size() >= kTempPathBytes) throw FileError("cannot write " + output + ": the name is too long");
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
