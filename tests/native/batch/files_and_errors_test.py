@@ -7,6 +7,7 @@ other file is still written.
 Usage: files_and_errors_test.py VELUTINE PHOTOS_FOLDER
 """
 import os
+import signal
 import struct
 import subprocess
 import sys
@@ -185,6 +186,28 @@ class Errors(Fixture):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(len(result.stderr.splitlines()), 5)  # a line per file when not on a terminal
         self.assertEqual(sorted(os.listdir(self.path("soft"))), sorted(names))
+
+    def test_an_interrupted_run_leaves_no_half_file(self):
+        # large enough that the run is still busy when the interrupt comes
+        subprocess.run(["vips", "resize", self.crop, self.path("big.v"), "30"], check=True)
+        subprocess.run(["vips", "cast", self.path("big.v"), self.path("big.tif"), "ushort"], check=True)
+        names = []
+        for i in range(4):
+            names.append(f"big{i}.tif")
+            os.link(self.path("big.tif"), self.path(names[-1]))
+        with subprocess.Popen([VELUTINE, *names, "-o", "soft", "--format", "png"], cwd=self.folder,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                              text=True) as run:
+            first = run.stderr.readline()  # the first file is written: the second is under way
+            run.send_signal(signal.SIGINT)
+            rest = run.stderr.read()
+            self.assertEqual(run.wait(timeout=120), 130, first + rest)
+        self.assertIn("interrupted", rest)
+        written = os.listdir(self.path("soft"))
+        self.assertTrue(0 < len(written) < 4, written)
+        for name in written:  # only whole pictures under their own names
+            self.assertIn(name, ["big0.png", "big1.png", "big2.png", "big3.png"])
+            self.assertEqual(header(self.path(os.path.join("soft", name)), "width"), "2400")
 
 
 if __name__ == "__main__":
