@@ -51,10 +51,11 @@ void softenFile(const FileJob& job, int index, const Options& options, int threa
 
 }  // namespace
 
-int runFiles(const Options& options, const std::vector<FileJob>& jobs, const WorkShares& shares,
+RunCounts runFiles(const Options& options, const std::vector<FileJob>& jobs, const WorkShares& shares,
              ProgressDisplay& display, const std::atomic<bool>& stop) {
     std::atomic<int> next{0};
     std::atomic<int> failures{0};
+    std::atomic<int> written{0};
     auto worker = [&] {
         for (int i = next++; i < static_cast<int>(jobs.size()); i = next++) {
             const FileJob& job = jobs[i];
@@ -65,6 +66,7 @@ int runFiles(const Options& options, const std::vector<FileJob>& jobs, const Wor
             display.started(i, job.input);
             try {
                 softenFile(job, i, options, shares.threadsPerFile, display, stop);
+                ++written;
                 display.finished(i, options.dryRun ? job.input + " -> " + job.output
                                                    : "velutine: " + job.input + " -> " + job.output);
             } catch (const FileError& e) {
@@ -83,7 +85,7 @@ int runFiles(const Options& options, const std::vector<FileJob>& jobs, const Wor
     for (int w = 1; w < shares.filesAtOnce; ++w) others.emplace_back(worker);
     worker();
     for (std::thread& t : others) t.join();
-    return failures;
+    return {written, failures};
 }
 
 }  // namespace velutine

@@ -13,9 +13,14 @@
 
 namespace velutine {
 
-// Answers how many files failed. `stop` (set by an interrupt) ends the run
-// early: files not finished are not written and count as failed.
-int runFiles(const Options& options, const std::vector<FileJob>& jobs, const WorkShares& shares,
+struct RunCounts {
+    int written = 0;
+    int failed = 0;  // including those an interrupt left unwritten
+};
+
+// `stop` (set by an interrupt) ends the run early: files not finished are
+// not written and count as failed.
+RunCounts runFiles(const Options& options, const std::vector<FileJob>& jobs, const WorkShares& shares,
              ProgressDisplay& display, const std::atomic<bool>& stop);
 
 }  // namespace velutine

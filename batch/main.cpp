@@ -87,9 +87,13 @@ int main(int argc, char** argv) {
     velutine::ProgressDisplay display(stream, !options.dryRun && isatty(fileno(stderr)),
                                       static_cast<int>(jobs.size()));
     for (const std::string& note : options.notes) display.note("velutine: note: " + note);
-    const int failures = velutine::runFiles(options, jobs, shares, display, stopRequested);
+    const velutine::RunCounts counts = velutine::runFiles(options, jobs, shares, display, stopRequested);
     display.close();
     vips_shutdown();
-    if (stopRequested) return 130;
-    return failures > 0 ? 1 : 0;
+    if (stopRequested) {
+        std::fprintf(stderr, "velutine: interrupted: %d of %zu files written, the others not\n", counts.written,
+                     jobs.size());
+        return 130;
+    }
+    return counts.failed > 0 ? 1 : 0;
 }
