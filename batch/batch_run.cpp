@@ -29,7 +29,7 @@ void softenFile(const FileJob& job, int index, const Options& options, int threa
         return;
     }
     // The read, the effect and the write take about a third each of a file's time.
-    LoadedImage image = loadImage(job.input);
+    LoadedImage image = loadImage(job.input, [&](double share) { display.advanced(index, 0.3 * share); });
     display.advanced(index, 0.3);
     if (stop) throw Interrupted();
 
@@ -46,7 +46,8 @@ void softenFile(const FileJob& job, int index, const Options& options, int threa
     if (!completed) throw FileError("out of memory");
     image.samples.reset();  // the original is no longer needed; the memory goes back before the write
 
-    saveImage(job.output, image, output.get(), {options.quality, options.compression, options.overwrite});
+    saveImage(job.output, image, output.get(), {options.quality, options.compression, options.overwrite},
+              [&](double share) { display.advanced(index, 0.7 + 0.3 * share); });
 }
 
 }  // namespace

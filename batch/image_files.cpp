@@ -140,6 +140,18 @@ void* copyField(VipsImage* from, const char* name, GValue* value, void* to) {
     return nullptr;
 }
 
+// libvips reports how far it is through computing an image it evaluates
+// (the decode into memory, the encode) with its "eval" signal.
+void onEval(VipsImage*, VipsProgress* progress, void* callback) {
+    (*static_cast<const FileProgress*>(callback))(progress->percent / 100.0);
+}
+
+void watchProgress(const VImage& image, const FileProgress& progress) {
+    if (!progress) return;
+    vips_image_set_progress(image.get_image(), TRUE);
+    g_signal_connect(image.get_image(), "eval", G_CALLBACK(onEval), const_cast<FileProgress*>(&progress));
+}
+
 }  // namespace
 
 void removeUnfinishedFiles() {
@@ -147,7 +159,7 @@ void removeUnfinishedFiles() {
         if (slot.state.load() == kHolding) unlink(slot.path);
 }
 
-LoadedImage loadImage(const std::string& path) {
+LoadedImage loadImage(const std::string& path, const FileProgress& progress) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) throw FileError("not found");
     if (std::filesystem::is_directory(path, ec)) throw FileError("is a folder, not a picture");
@@ -185,6 +197,7 @@ LoadedImage loadImage(const std::string& path) {
     std::size_t bytes = 0;
     try {
         // Decoded straight into the block the effect reads.
+        watchProgress(in, progress);
         image.samples.reset(in.write_to_memory(&bytes));
     } catch (const VError& e) {
         throw FileError("cannot read it: " + firstLine(e.what()));
@@ -196,7 +209,8 @@ LoadedImage loadImage(const std::string& path) {
     return image;
 }
 
-void saveImage(const std::string& path, const LoadedImage& like, void* samples, const SaveSettings& settings) {
+void saveImage(const std::string& path, const LoadedImage& like, void* samples, const SaveSettings& settings,
+               const FileProgress& progress) {
     const PixelLayout& layout = like.layout;
     const std::string ext = extensionOf(path);
     const bool jpeg = ext == "jpg" || ext == "jpeg";
@@ -228,6 +242,7 @@ void saveImage(const std::string& path, const LoadedImage& like, void* samples, 
                       .copy(VImage::option()->set("interpretation", kind));
         }
         const char* name = temporary.path().c_str();
+        watchProgress(out, progress);
         if (jpeg)
             out.jpegsave(name, VImage::option()->set("Q", settings.quality));
         else if (webp)

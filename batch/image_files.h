@@ -6,6 +6,7 @@
 
 #include <vips/vips8>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,8 +32,11 @@ struct LoadedImage {
     vips::VImage metadata;   // the file's header, for what the output carries
 };
 
+// Called with the share of a read or a write done, 0..1.
+using FileProgress = std::function<void(double)>;
+
 // Throws FileError.
-LoadedImage loadImage(const std::string& path);
+LoadedImage loadImage(const std::string& path, const FileProgress& progress = nullptr);
 
 struct SaveSettings {
     int quality = 90;
@@ -44,7 +48,8 @@ struct SaveSettings {
 // changed in place on the way) to `path`, in the format its extension
 // names. Throws FileError; an existing `path` is left alone unless
 // settings.overwrite.
-void saveImage(const std::string& path, const LoadedImage& like, void* samples, const SaveSettings& settings);
+void saveImage(const std::string& path, const LoadedImage& like, void* samples, const SaveSettings& settings,
+               const FileProgress& progress = nullptr);
 
 // Files being written under a temporary name right now, removed by
 // removeUnfinishedFiles() (safe in a signal handler).
