@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdint>
 
+#include "psrun_options.h"
 #include "settings_folders.h"
 
 namespace velutine {
@@ -16,12 +16,6 @@ namespace fx = vel::effect;
 constexpr const char* kStyleNames[] = {"Normal Blur", "Alpha Blur", "Sketched",      "Glow",        "Moody",
                                        "Misty",       "Soft Focus", "Vibrant Color", "Over Exposed"};
 constexpr int kStyleCount = sizeof kStyleNames / sizeof kStyleNames[0];
-
-bool parseInteger(const std::string& text, long long& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
 
 // Letters and digits only, lower case: "Soft Focus", "soft-focus" and
 // "SOFT_FOCUS" are one name.
@@ -57,7 +51,7 @@ void noteClamps(const Controls& given, const fx::EffectSettings& s, std::vector<
 
 int styleFromName(const std::string& name) {
     long long number = 0;
-    if (parseInteger(name, number)) return number >= 0 && number < kStyleCount ? static_cast<int>(number) : -1;
+    if (psrun::parseWholeNumber(name, number)) return number >= 0 && number < kStyleCount ? static_cast<int>(number) : -1;
     const std::string key = folded(name);
     for (int i = 0; i < kStyleCount; ++i)
         if (!key.empty() && folded(kStyleNames[i]) == key) return i;
@@ -119,19 +113,12 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
     bool folderGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
+        auto value = [&](std::string& out) { return psrun::takeValue(args, i, out, error); };
         // A whole number in [low, high] after option a.
         auto number = [&](long long low, long long high, long long& out) {
             std::string text;
             if (!value(text)) return false;
-            if (!parseInteger(text, out) || out < low || out > high) {
+            if (!psrun::parseWholeNumber(text, out) || out < low || out > high) {
                 error = a + " wants a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
                         ", not \"" + text + "\"";
                 return false;
@@ -147,28 +134,20 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
             return true;
         } else if (a == "--set") {
             std::string pair;
-            if (!value(pair)) return false;
-            const std::size_t eq = pair.find('=');
-            long long v = 0;
-            if (eq == std::string::npos || !parseInteger(pair.substr(0, eq), n) ||
-                !parseInteger(pair.substr(eq + 1), v)) {
-                error = "--set wants N=V with two integers, not \"" + pair + "\"";
-                return false;
-            }
-            if (n < 0 || n > fx::kLuminosityControl) {
-                error = "--set: control " + std::to_string(n) +
+            int control = 0;
+            std::int32_t v = 0;
+            if (!value(pair) || !psrun::parseControlValue(pair, control, v, error)) return false;
+            // psrun hands any control to the module; here only the effect's settings mean anything.
+            if (control > fx::kLuminosityControl) {
+                error = "--set: control " + std::to_string(control) +
                         " is none of the settings (0 Softness, 1 Strength, 2 style, 3 Enable Luminosity)";
                 return false;
             }
-            if (v < INT32_MIN || v > INT32_MAX) {
-                error = "--set: value " + pair.substr(eq + 1) + " does not fit 32 bits";
-                return false;
-            }
-            if (n == fx::kStyleControl && styleFromName(std::to_string(v)) < 0) {
+            if (control == fx::kStyleControl && styleFromName(std::to_string(v)) < 0) {
                 error = "--set: style " + std::to_string(v) + " is none of 0-8 (see --help)";
                 return false;
             }
-            controls.values[n] = static_cast<std::int32_t>(v);
+            controls.values[control] = v;
         } else if (a == "--softness") {
             if (!number(INT32_MIN, INT32_MAX, n)) return false;
             controls.values[fx::kRadiusControl] = static_cast<std::int32_t>(n);
@@ -210,15 +189,8 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
             options.dryRun = true;
         } else if (a == "--overwrite") {
             options.overwrite = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option " + a + " (see --help)";
+        } else if (!psrun::takeFileName(a, files, error)) {
             return false;
-        } else if (a.empty()) {
-            // A script's unset variable, not a file.
-            error = "an empty argument is not a file name";
-            return false;
-        } else {
-            files.push_back(a);
         }
     }
     options.settings = fx::settingsFromControls(controls.values);

@@ -12,7 +12,6 @@ examples name; a block of another kind that runs velutine is an error.
 Usage: run_readme_examples.py README.md VELUTINE
 """
 import os
-import subprocess
 import sys
 import tempfile
 
@@ -20,20 +19,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import run_readme_commands as readme  # noqa: E402
 
 KIND = "shell-session"
-
-
-def make_example_files(folder):
-    """The pictures the examples name, small so the run stays quick."""
-    os.mkdir(os.path.join(folder, "photos"))
-
-    def convert(*args):
-        subprocess.run(["convert", *args], cwd=folder, check=True)
-
-    convert("rose:", "-resize", "120x", "photo.jpg")
-    convert("wizard:", "-resize", "80x", "photos/cat.jpg")
-    convert("granite:", "-resize", "80x", "photos/coffee.jpg")
-    convert("rose:", "-resize", "120x", "-depth", "16", "-blur", "0x0.6", "-compress", "none", "scan16.tif")
-    convert("-size", "96x96", "xc:none", "-fill", "#2050c0", "-draw", "circle 48,48 48,16", "logo.png")
 
 
 def main():
@@ -50,15 +35,11 @@ def main():
             continue
         commands = readme.parse_commands("console", first_line, lines)
         with tempfile.TemporaryDirectory(prefix="readme-velutine-") as folder:
-            make_example_files(folder)
+            readme.make_example_pictures(folder)
             failures += readme.check(commands, readme.run_shell_block(folder, commands, env))
         ran += len(commands)
         print(f"README.md:{first_line}: {len(commands)} commands run")
-    if ran == 0:
-        failures.append("README.md shows no velutine example to run")
-    for failure in failures:
-        print("FAILED " + failure, file=sys.stderr)
-    return 1 if failures else 0
+    return readme.report(failures, ran, "velutine")
 
 
 if __name__ == "__main__":
