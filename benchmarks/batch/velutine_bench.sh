@@ -4,8 +4,9 @@
 # and 16 bits a channel, beside G'MIC (its vanvliet x and y passes with the
 # comparable sigma), ImageMagick (-blur with that sigma) and psrun with the
 # 32-bit module under Wine doing the same from the same file to the same
-# format. Each line: wall time, processor time, peak memory, and peak memory
-# over the decoded image's size. Then 100 photos of 6 MP (JPEG) softened
+# format. Each line: wall time, processor time, peak memory (resident, and
+# the program's own without its shared libraries), each over the decoded
+# image's size too. Then 100 photos of 6 MP (JPEG) softened
 # into a folder one file at a time and two at once (-j 2).
 #
 # Usage: velutine_bench.sh BENCH_TREE   (the bench tree holds batch/velutine)
@@ -32,21 +33,48 @@ for bits in 8 16; do
     vips copy "$work/photo$bits.png" "$work/photo$bits.tif"
 done
 
-printf '%-36s %8s %9s %8s %8s\n' "program" "wall s" "process s" "peak MiB" "x image"
+printf '%-36s %8s %9s %8s %8s %8s %8s\n' "program" "wall s" "process s" "peak MiB" "x image" "own MiB" "x image"
+
+# The largest private (anonymous) memory the program held, sampled: the
+# peak resident figure also counts the pages of its shared libraries.
+# PARENT is /usr/bin/time, whose child is the program.
+peak_own_kib() {
+    local parent=$1 peak=0 child key value rest
+    while kill -0 "$parent" 2>/dev/null; do
+        child=""
+        # the list has no line end: read answers false though it read the pid
+        read -r child rest <"/proc/$parent/task/$parent/children" 2>/dev/null || true
+        if [ -n "$child" ]; then
+            while read -r key value rest; do
+                [ "$key" = RssAnon: ] && [ "$value" -gt "$peak" ] && peak=$value
+            done <"/proc/$child/status" 2>/dev/null || true
+        fi
+        sleep 0.05
+    done
+    echo "$peak"
+}
 
 # measure NAME DECODED_BYTES COMMAND...: one line of wall time, processor
 # time (user + system of the program and its children), peak resident
-# memory and that peak over the decoded image's bytes.
+# memory, the program's own peak memory, each also over the decoded
+# image's bytes. A program started through a script (psrun under Wine)
+# has no own figure here.
 measure() {
     local name=$1 decoded=$2
     shift 2
-    if ! /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >"$work/out" 2>"$work/err"; then
+    /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >"$work/out" 2>"$work/err" &
+    local timer=$!
+    local own
+    own=$(peak_own_kib "$timer")
+    if ! wait "$timer"; then
         echo "$name: failed: $(tr '\r' '\n' <"$work/err" | grep -v '^$' | tail -1)"
         return
     fi
     read -r wall user system kib <"$work/time"
-    awk -v n="$name" -v w="$wall" -v u="$user" -v s="$system" -v k="$kib" -v d="$decoded" \
-        'BEGIN { printf "%-36s %8.2f %9.2f %8.0f %8.2f\n", n, w, u + s, k / 1024, k * 1024 / d }'
+    case "$1" in *.sh) own=0 ;; esac
+    awk -v n="$name" -v w="$wall" -v u="$user" -v s="$system" -v k="$kib" -v o="$own" -v d="$decoded" \
+        'BEGIN { printf "%-36s %8.2f %9.2f %8.0f %8.2f", n, w, u + s, k / 1024, k * 1024 / d
+                 if (o > 0) printf " %8.0f %8.2f\n", o / 1024, o * 1024 / d; else printf " %8s %8s\n", "-", "-" }'
 }
 
 psrun="$root/build/win32/editor/psrun.exe"
