@@ -8,18 +8,12 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "file_error.h"
 #include "soften_pixels.h"
 
 namespace velutine {
-
-// One line saying what was wrong with a file (without the file's name).
-class FileError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 struct GlibFree {
     void operator()(void* p) const { g_free(p); }
@@ -46,13 +40,9 @@ struct SaveSettings {
 
 // Writes `samples` (laid out as `like.layout`, in the protocol's range;
 // changed in place on the way) to `path`, in the format its extension
-// names. Throws FileError; an existing `path` is left alone unless
-// settings.overwrite.
+// names, under a temporary name first. Throws FileError; an existing
+// `path` is left alone unless settings.overwrite.
 void saveImage(const std::string& path, const LoadedImage& like, void* samples, const SaveSettings& settings,
                const FileProgress& progress = nullptr);
-
-// Files being written under a temporary name right now, removed by
-// removeUnfinishedFiles() (safe in a signal handler).
-void removeUnfinishedFiles();
 
 }  // namespace velutine

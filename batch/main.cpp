@@ -17,6 +17,7 @@
 #include "image_files.h"
 #include "output_plan.h"
 #include "progress_display.h"
+#include "temporary_file.h"
 #include "work_shares.h"
 
 namespace {
