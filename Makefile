@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 WINDOWS_PRESETS := win32 win64
 ALL_PRESETS := native $(WINDOWS_PRESETS)
 
-.PHONY: setup build dist test bench run docs clean $(addprefix build-,$(ALL_PRESETS) bench fuzz)
+.PHONY: setup build dist test bench run docs install clean build-velutine $(addprefix build-,$(ALL_PRESETS) bench fuzz)
 
 setup:
 	@tools/setup.sh
@@ -18,8 +18,14 @@ $(addprefix build-,$(ALL_PRESETS) bench fuzz): build-%: setup
 
 build: $(addprefix build-,$(ALL_PRESETS))
 
-dist: $(addprefix build-,$(WINDOWS_PRESETS))
+# velutine, the native command, is built optimised in the bench tree.
+build-velutine: setup
+	@[ -f build/bench/build.ninja ] || cmake --preset bench >/dev/null
+	cmake --build --preset bench -j $(JOBS) --target velutine
+
+dist: $(addprefix build-,$(WINDOWS_PRESETS)) build-velutine
 	@mkdir -p dist
+	@install -s build/bench/batch/velutine dist/velutine
 	@for p in $(WINDOWS_PRESETS); do cmake --install build/$$p --prefix dist --strip >/dev/null || exit 1; done
 	@installer/setup/build-installer.sh dist/Velutine2-Setup.exe dist/dirwarden.dll \
 		dist/cv-velutine2.8bf dist/cv-velutine2_64bit.8bf dist/brightwell.exe dist/WinSparkle.dll
@@ -45,6 +51,7 @@ run: dist
 	WINEPREFIX=$(RUN_PREFIX) tools/wine-run.sh dist/psrun.exe --plugin dist/cv-velutine2.8bf \
 		--set 0=60 --set 1=80 $(RUN_PHOTO) out/astronaut-softened.png
 	@ls -l out/astronaut-softened.png
+	dist/velutine --overwrite --softness 60 --strength 80 $(RUN_PHOTO) out/astronaut-softened-native.png
 	@cp dist/brightwell.exe out/Stillroom/ && cp dist/cv-velutine2.8bf out/Stillroom/Plug-ins/
 	@if [ -n "$${DISPLAY:-}" ]; then \
 		echo "starting Stillroom on out/astronaut-softened.png"; \
@@ -60,6 +67,11 @@ run: dist
 docs: dist
 	cmake --build --preset win32 -j $(JOBS) --target preview_shot editor_stillroom_shots
 	tools/make-docs.sh dist build/win32
+
+# velutine into PREFIX/bin (default /usr/local).
+PREFIX ?= /usr/local
+install: build-velutine
+	cmake --install build/bench --component velutine --prefix $(PREFIX) --strip
 
 clean:
 	rm -rf build dist out

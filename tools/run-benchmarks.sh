@@ -19,3 +19,6 @@ done
 
 # The dialog's preview latency with the real effect under Wine.
 "$(dirname "$0")/../benchmarks/preview/preview_bench.sh"
+
+# The native command end to end beside gmic, ImageMagick and psrun under Wine.
+"$(dirname "$0")/../benchmarks/batch/velutine_bench.sh" "$dir"

@@ -12,6 +12,7 @@ packages=(
     xvfb xauth x11-utils imagemagick fonts-dejavu-core
     nsis googletest libbenchmark-dev
     gmic python3-opencv
+    libvips-dev libvips-tools
 )
 
 missing=()

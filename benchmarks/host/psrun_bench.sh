@@ -15,15 +15,8 @@ trap 'rm -rf "$work"' EXIT
 /usr/bin/convert "$photo" -resize '6000x4000!' "$work/photo.png"
 
 radius=200
-# The Gaussian sigma whose recursive-filter q equals the effect's at this
-# radius (the inverse of Young and van Vliet's q(sigma), both branches).
-sigma=$(python3 -c "
-q = 0.445 * ($radius / 10.0) ** 1.115
-s = (q + 0.96330) / 0.98711
-if s < 2.5:
-    r = (3.97156 - q) / 4.14554
-    s = (1.0 - r * r) / 0.26891
-print('%.6f' % s)")
+# The Gaussian sigma of a comparable blur.
+sigma=$("$root/benchmarks/effect/equivalent_sigma.py" $radius)
 
 echo "psrun_bench: 6000 x 4000 RGB, PNG in; Soft Focus radius $radius, opacity 100 (sigma $sigma)."
 echo "Load average at the start: $(cut -d' ' -f1 /proc/loadavg) on $(nproc) processors."

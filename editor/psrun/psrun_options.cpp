@@ -5,15 +5,57 @@
 #include <charconv>
 
 namespace psrun {
-namespace {
 
-bool parseInteger(const std::string& text, long long& value) {
+bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string& out, std::string& error) {
+    if (i + 1 >= args.size()) {
+        error = args[i] + " needs a value";
+        return false;
+    }
+    out = args[++i];
+    return true;
+}
+
+bool takeFileName(const std::string& argument, std::vector<std::string>& files, std::string& error) {
+    if (argument.size() > 1 && argument[0] == '-') {
+        error = "unknown option " + argument + " (see --help)";
+        return false;
+    }
+    if (argument.empty()) {
+        // A script's unset variable, not a file: better refused here
+        // than reported later as a file that cannot be opened.
+        error = "an empty argument is not a file name";
+        return false;
+    }
+    files.push_back(argument);
+    return true;
+}
+
+bool parseWholeNumber(const std::string& text, long long& value) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
-}  // namespace
+bool parseControlValue(const std::string& pair, int& control, ps::int32& value, std::string& error) {
+    const std::size_t eq = pair.find('=');
+    long long n = 0, v = 0;
+    if (eq == std::string::npos || !parseWholeNumber(pair.substr(0, eq), n) ||
+        !parseWholeNumber(pair.substr(eq + 1), v)) {
+        error = "--set wants N=V with two integers, not \"" + pair + "\"";
+        return false;
+    }
+    if (n < 0 || n > 255) {
+        error = "--set: control number " + std::to_string(n) + " is outside 0-255";
+        return false;
+    }
+    if (v < INT32_MIN || v > INT32_MAX) {
+        error = "--set: value " + pair.substr(eq + 1) + " does not fit 32 bits";
+        return false;
+    }
+    control = static_cast<int>(n);
+    value = static_cast<ps::int32>(v);
+    return true;
+}
 
 const char* usageText() {
     return "Usage: psrun --plugin FILE.8bf [--set N=V]... [--mode gray|rgb|gray16|rgb48] [--alpha|--no-alpha]\n"
@@ -55,14 +97,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     std::vector<std::string> files;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
+        auto value = [&](std::string& out) { return takeValue(args, i, out, error); };
         if (a == "--help" || a == "-h" || a == "/?") {
             options.help = true;
             return true;
@@ -73,23 +108,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             if (!value(options.plugin)) return false;
         } else if (a == "--set") {
             std::string pair;
-            if (!value(pair)) return false;
-            const std::size_t eq = pair.find('=');
-            long long n = 0, v = 0;
-            if (eq == std::string::npos || !parseInteger(pair.substr(0, eq), n) ||
-                !parseInteger(pair.substr(eq + 1), v)) {
-                error = "--set wants N=V with two integers, not \"" + pair + "\"";
-                return false;
-            }
-            if (n < 0 || n > 255) {
-                error = "--set: control number " + std::to_string(n) + " is outside 0-255";
-                return false;
-            }
-            if (v < INT32_MIN || v > INT32_MAX) {
-                error = "--set: value " + pair.substr(eq + 1) + " does not fit 32 bits";
-                return false;
-            }
-            options.values[static_cast<int>(n)] = static_cast<ps::int32>(v);
+            int control = 0;
+            ps::int32 v = 0;
+            if (!value(pair) || !parseControlValue(pair, control, v, error)) return false;
+            options.values[control] = v;
         } else if (a == "--mode") {
             std::string m;
             if (!value(m)) return false;
@@ -116,21 +138,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             std::string text;
             if (!value(text)) return false;
             long long n = 0;
-            if (!parseInteger(text, n) || n < 1 || n > 1024) {
+            if (!parseWholeNumber(text, n) || n < 1 || n > 1024) {
                 error = "--threads wants a whole number of processors from 1, not \"" + text + "\"";
                 return false;
             }
             options.threads = static_cast<int>(n);
-        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            error = "unknown option " + a + " (see --help)";
+        } else if (!takeFileName(a, files, error)) {
             return false;
-        } else if (a.empty()) {
-            // A script's unset variable, not a file: better refused here
-            // than reported later as a file that cannot be opened.
-            error = "an empty argument is not a file name";
-            return false;
-        } else {
-            files.push_back(a);
         }
     }
     if (options.plugin.empty()) {

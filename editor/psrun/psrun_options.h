@@ -27,6 +27,21 @@ struct Options {
     std::string output;
 };
 
+// The value after the option args[i], into `out`, moving i onto it. When
+// there is none, returns false with "OPTION needs a value" in `error`.
+bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string& out, std::string& error);
+
+// An argument no option took: a file name, added to `files`. An unknown
+// option or an empty argument returns false with one line in `error`.
+bool takeFileName(const std::string& argument, std::vector<std::string>& files, std::string& error);
+
+// A whole decimal number and nothing else.
+bool parseWholeNumber(const std::string& text, long long& value);
+
+// The "N=V" of --set: control N (0-255) gets the 32-bit value V. On failure
+// returns false with one line in `error`.
+bool parseControlValue(const std::string& pair, int& control, ps::int32& value, std::string& error);
+
 // Parses the arguments after the program name. On failure returns false
 // with one line in `error`.
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);

@@ -71,6 +71,11 @@ def make_example_files(folder, psrun, module):
     """The files the README's examples name, small so the run stays quick."""
     shutil.copy(psrun, os.path.join(folder, "psrun.exe"))
     shutil.copy(module, os.path.join(folder, "cv-velutine2.8bf"))
+    make_example_pictures(folder)
+
+
+def make_example_pictures(folder):
+    """The pictures the README's examples name, psrun's and the native command's."""
     os.mkdir(os.path.join(folder, "photos"))
 
     def convert(*args):
@@ -161,8 +166,13 @@ def main():
             failures += check(commands, runner(folder, commands, env))
         ran += len(commands)
         print(f"README.md:{first_line}: {len(commands)} {kind} commands run")
+    return report(failures, ran, "psrun")
+
+
+def report(failures, ran, program):
+    """Prints every failure; answers the exit status of the whole run."""
     if ran == 0:
-        failures.append("README.md shows no psrun example to run")
+        failures.append(f"README.md shows no {program} example to run")
     for failure in failures:
         print("FAILED " + failure, file=sys.stderr)
     return 1 if failures else 0
