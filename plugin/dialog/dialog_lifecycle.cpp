@@ -237,6 +237,10 @@ BOOL openDialog(HWND dialog, LPARAM creationParameter) {
         SendDlgItemMessageA(dialog, id, WM_SETFONT, WPARAM(GetStockObject(SYSTEM_FIXED_FONT)), FALSE);
     if (!first) rebuildControls();
     if (first) dispatchInit();
+    if (gDialog.sizeLimitsPending) {
+        const int* units = gDialog.pendingSizeLimits;
+        setDialogSizeLimits(units[0], units[1], units[2], units[3]);
+    }
     applyScriptValues();
     focusOk(dialog);
 
@@ -332,6 +336,18 @@ void abandonDialog() {
     HWND owner = GetWindow(dialog, GW_OWNER);
     DestroyWindow(dialog);
     if (owner) EnableWindow(owner, TRUE);
+}
+
+void endDialogAfterFault(HWND dialog) {
+    stopUpdateCheck();
+    showFrameworkError();
+    if (gDialog.panning) {
+        ReleaseCapture();
+        gDialog.panning = false;
+    }
+    gDialog.window = nullptr;
+    gContext.dialogWindow = nullptr;
+    if (IsWindow(dialog)) EndDialog(dialog, -1);
 }
 
 }  // namespace vel

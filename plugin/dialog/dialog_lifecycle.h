@@ -18,6 +18,10 @@ void closeDialog(HWND dialog, int command);
 // it, the owner is enabled again and the update library is shut down.
 void abandonDialog();
 
+// A fault the dialog's own guard caught in one of its messages: the user is
+// told once and the dialog ends as a failed run (-1), which leaves the image.
+void endDialogAfterFault(HWND dialog);
+
 // Releases the drawing resources when the window goes.
 void destroyDialog(HWND dialog);
 

@@ -99,6 +99,12 @@ int setDialogSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight
     };
     toWindow(minWidth, minHeight, s->minTrackWidth, s->minTrackHeight);
     toWindow(maxWidth, maxHeight, s->maxTrackWidth, s->maxTrackHeight);
+    // Closed, the conversion is an estimate; the next opening makes it exact.
+    gDialog.sizeLimitsPending = gDialog.window == nullptr;
+    if (gDialog.sizeLimitsPending) {
+        const int units[4] = {minWidth, minHeight, maxWidth, maxHeight};
+        std::memcpy(gDialog.pendingSizeLimits, units, sizeof units);
+    }
     return 1;
 }
 

@@ -170,11 +170,15 @@ TEST_F(RuntimeFaults, ClosedDialogAnswersFromTheRecord) {
     EXPECT_EQ(getControlValue(200), -1);
     EXPECT_EQ(getControlValue(30), gContext.ctl[30]);
 
-    // Dialog units while closed become the same window pixels as while open
-    // (the closed dialog's font is estimated: a few pixels may differ).
+    // Dialog units set while closed are window pixels at once (estimated
+    // for the closed dialog's font) and exact from the next opening on.
     setDialogSizeLimits(300, 150, 0, 0);
-    EXPECT_NEAR(gParams->dialog.minTrackWidth, openLimit, openLimit / 10);
     EXPECT_GT(gParams->dialog.minTrackWidth, 300);
+    EXPECT_NEAR(gParams->dialog.minTrackWidth, openLimit, openLimit / 4);
+    ASSERT_TRUE(open());
+    int reopenedLimit = 0;
+    onDialogThread([&] { reopenedLimit = gParams->dialog.minTrackWidth; });
+    EXPECT_EQ(reopenedLimit, openLimit);
 }
 
 }  // namespace
