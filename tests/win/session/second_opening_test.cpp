@@ -143,10 +143,10 @@ TEST_F(HostSession, OpeningAfterAnUndoLooksAndFiltersAsTheFirst) {
     EXPECT_EQ(host.image(), filtered);
 }
 
-// Disabled: the preview run right after a zoom chosen in the list reads past
-// the input the host delivered (an access violation that the dialog's guard
-// now reports and that ends the dialog); until that is mended this case
-// cannot pass. Run it with --gtest_also_run_disabled_tests.
+// Disabled: the preview run right after a zoom chosen in the list faults now
+// and then (an access violation on a read, which the dialog's guard reports
+// and which ends the dialog); until that is mended this case cannot pass
+// reliably. Run it with --gtest_also_run_disabled_tests.
 TEST_F(HostSession, DISABLED_ZoomChosenBeforeACancelIsWhereTheNextOpeningStarts) {
     const Photo photo = coffeePhoto(10);
     host.loadImage(photo.width, photo.height, photo.rgb);
