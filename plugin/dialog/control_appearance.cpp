@@ -102,10 +102,13 @@ HWND partWindow(const ControlSlot& slot, int part) {
     return part == 1 ? editWindow(slot) : labelWindow(slot);
 }
 
-void reframe(HWND window, std::uint32_t style, std::uint32_t extendedStyle) {
+// Only the bits named change: the window's own state (hidden, disabled) is
+// in its style too and must survive.
+void reframe(HWND window, std::uint32_t bits, bool extended, bool add) {
     if (!window) return;
-    SetWindowLongPtrA(window, GWL_STYLE, LONG_PTR(style));
-    SetWindowLongPtrA(window, GWL_EXSTYLE, LONG_PTR(extendedStyle));
+    const int which = extended ? GWL_EXSTYLE : GWL_STYLE;
+    const auto current = std::uint32_t(GetWindowLongPtrA(window, which));
+    SetWindowLongPtrA(window, which, LONG_PTR(add ? (current | bits) : (current & ~bits)));
     SetWindowPos(window, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     InvalidateRect(window, nullptr, TRUE);
@@ -171,8 +174,20 @@ int getControlItemText(int index, int item, char* buffer, int bufferSize) {
     ControlSlot* slot = usedSlot(index);
     if (!slot || !buffer || bufferSize <= 0 || item < 0) return 0;
     buffer[0] = '\0';
+    const bool itemKind = slot->kind == ListBox || slot->kind == ListBar || slot->kind == ComboBox ||
+                          slot->kind == TabControl;
+    if (!itemKind) return 0;
     HWND window = mainWindow(*slot);
-    if (!window) return 0;
+    if (!window) {
+        // Closed: the record holds the items the windows were filled from.
+        bool found = false;
+        forEachItem(slot->text, [&](const char* piece, int n) {
+            if (n != item) return;
+            copyBounded(buffer, std::size_t(bufferSize), piece);
+            found = true;
+        });
+        return found ? 1 : 0;
+    }
     std::string text;
     if (slot->kind == ListBox || slot->kind == ListBar || slot->kind == ComboBox) {
         const bool combo = slot->kind == ComboBox;
@@ -262,7 +277,7 @@ int addControlStyle(int index, std::uint32_t bits) {
     ControlSlot* slot = usedSlot(index);
     if (!slot) return 0;
     slot->style |= bits;
-    reframe(mainWindow(*slot), slot->style, slot->extendedStyle);
+    reframe(mainWindow(*slot), bits, false, true);
     return 1;
 }
 
@@ -275,7 +290,7 @@ int changePart(int index, int part, std::uint32_t bits, bool extended, bool add)
     std::uint32_t& extendedStyle = part == 1 ? slot->editExtendedStyle : slot->labelExtendedStyle;
     std::uint32_t& changed = extended ? extendedStyle : style;
     changed = add ? (changed | bits) : (changed & ~bits);
-    reframe(partWindow(*slot, part), style, extendedStyle);
+    reframe(partWindow(*slot, part), bits, extended, add);
     return 1;
 }
 

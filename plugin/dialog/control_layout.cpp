@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <initializer_list>
+
 #include "control_kinds.h"
 #include "control_operations.h"
 #include "control_state.h"
@@ -48,20 +50,51 @@ void placeTemplateItems(int index, const ControlSlot& slot) {
         moveTo(GetDlgItem(d, VEL_ITEM_PREVIEW_FRAME),
                RECT{r.left - 3, r.top - 9, r.right + 4, r.bottom + 4});
     } else if (index == kZoomControl) {
-        moveTo(GetDlgItem(d, VEL_ITEM_ZOOM_OUT), dialogToPixels({slot.x, slot.y, 12, 10}));
+        // In the template's order: "+", the readout, "-".
+        moveTo(GetDlgItem(d, VEL_ITEM_ZOOM_IN), dialogToPixels({slot.x, slot.y, 12, 10}));
         moveTo(GetDlgItem(d, VEL_ITEM_ZOOM_READOUT), dialogToPixels({slot.x + 12, slot.y, 30, 10}));
-        moveTo(GetDlgItem(d, VEL_ITEM_ZOOM_IN), dialogToPixels({slot.x + 42, slot.y, 12, 10}));
+        moveTo(GetDlgItem(d, VEL_ITEM_ZOOM_OUT), dialogToPixels({slot.x + 42, slot.y, 12, 10}));
     } else {
         for (HWND item : templateItemsOf(index).items) moveTo(item, r);
     }
 }
 
+// A sheet that is the control itself, or sits on one of the control's own
+// pages however far down, would make showing either one show the other
+// without end; so would a chain deeper than any dialog nests.
+bool joinsItsOwnChain(int index, int sheetControl) {
+    constexpr int kSheetDepth = 16;
+    int link = sheetControl;
+    for (int depth = 0; depth < kSheetDepth; ++depth) {
+        if (link == index) return true;
+        const ControlSlot* slot = usedSlot(link);
+        if (!slot || slot->sheetControl < 0) return false;
+        link = slot->sheetControl;
+    }
+    return true;
+}
+
 }  // namespace
+
+void restoreTemplateItems() {
+    // The frame before the preview, which places the frame around itself.
+    for (int index : {kPreviewFrameControl, kProgressControl, kZoomControl, kPreviewControl}) {
+        const ControlSlot* slot = anySlot(index);
+        if (!slot || slot->width == 0) continue;
+        setControlPosition(index, slot->x, slot->y, slot->width, slot->height);
+        applyVisibility(index);
+    }
+}
 
 void applyVisibility(int index) {
     ControlSlot* slot = anySlot(index);
     if (!slot) return;
     const int state = effectiveStateOf(index);
+    if (index == kPreviewControl) {
+        // The preview is drawn on the dialog; item 101 only marks its place.
+        previewVisibilityChanged();
+        return;
+    }
     if (isTemplateIndex(index)) {
         for (HWND item : templateItemsOf(index).items) showAndEnable(item, state);
         return;
@@ -104,7 +137,7 @@ int setControlSheet(int index, int sheetControl, int page) {
         return 1;
     }
     const ControlSlot* sheet = usedSlot(sheetControl);
-    if (!sheet || !isSheetKind(sheet->kind) || sheetControl == index) return 0;
+    if (!sheet || !isSheetKind(sheet->kind) || joinsItsOwnChain(index, sheetControl)) return 0;
     slot->sheetControl = sheetControl;
     slot->sheetPage = page;
     const bool themed = controlThemed(*sheet);

@@ -37,6 +37,9 @@ void anchorControls(int clientWidth, int clientHeight);
 // Shows, hides, enables or disables the control's windows by its effective
 // state; a sheet control passes it on to the members of its page.
 void applyVisibility(int index);
+// A later opening's template items (preview, frame, zoom row, progress bar)
+// take the places and states their records hold, as the first one left them.
+void restoreTemplateItems();
 
 // Texts.
 int setControlText(int index, const char* text);

@@ -135,7 +135,8 @@ int setControlValue(int index, int value) {
 }
 
 int getControlValue(int index) {
-    if (index < 0 || index >= kControlCount) return -1;
+    // A free slot has no value, whatever an earlier control left in the mirror.
+    if (!usedSlot(index)) return -1;
     return gContext.ctl[index];
 }
 

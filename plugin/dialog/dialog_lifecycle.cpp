@@ -26,6 +26,7 @@
 #include "script_parameters.h"
 #include "themes.h"
 #include "tooltips.h"
+#include "update_check.h"
 
 namespace vel {
 
@@ -59,7 +60,7 @@ void recordTemplateItems(HWND dialog) {
         {kPreviewControl, VEL_ITEM_PREVIEW, &state.previewPlace, 15},
         {kPreviewFrameControl, VEL_ITEM_PREVIEW_FRAME, &state.framePlace, 15},
         {kProgressControl, VEL_ITEM_PROGRESS, &state.progressPlace, 8},
-        {kZoomControl, VEL_ITEM_ZOOM_OUT, &state.zoomButtonPlace, 8},
+        {kZoomControl, VEL_ITEM_ZOOM_IN, &state.zoomButtonPlace, 8},
     };
     for (const Item& item : items) {
         const UnitRect r = itemUnits(dialog, item.id);
@@ -93,6 +94,14 @@ void forgetStaleHandles() {
     }
 }
 
+// The companion's style as it was, by the bits that differ from the new
+// window's; showing and enabling stay with the control's state.
+void restorePartStyle(int index, int part, std::uint32_t made, std::uint32_t saved) {
+    const std::uint32_t kept = ~std::uint32_t(WS_VISIBLE | WS_DISABLED);
+    addPartStyle(index, part, saved & ~made & kept);
+    removePartStyle(index, part, made & ~saved & kept);
+}
+
 void rebuildControl(int index) {
     const ControlSlot saved = gParams->controls[index];
     gParams->controls[index].inUse = 0;
@@ -112,13 +121,14 @@ void rebuildControl(int index) {
     setControlPageSize(index, saved.pageSize);
     setControlAction(index, saved.action);
     if (hasEditBox(saved.kind)) {
-        slot.labelStyle = saved.labelStyle;
+        restorePartStyle(index, 0, slot.labelStyle, saved.labelStyle);
+        restorePartStyle(index, 1, slot.editStyle, saved.editStyle);
+        for (int part : {0, 1}) {
+            const std::uint32_t made = part ? slot.editExtendedStyle : slot.labelExtendedStyle;
+            addPartExStyle(index, part, (part ? saved.editExtendedStyle : saved.labelExtendedStyle) & ~made);
+        }
         slot.labelExtendedStyle = saved.labelExtendedStyle;
-        addPartStyle(index, 0, 0);
-        slot.editStyle = saved.editStyle;
         slot.editExtendedStyle = saved.editExtendedStyle;
-        if (!(saved.editStyle & WS_BORDER)) removePartStyle(index, 1, WS_BORDER);
-        else addPartStyle(index, 1, 0);
     }
     if (saved.kind == Trackbar || saved.kind == TrackbarWithEdit)
         setControlTickFrequency(index, saved.kindArea.tickFrequency);
@@ -219,12 +229,18 @@ BOOL openDialog(HWND dialog, LPARAM creationParameter) {
     setDialogTheme(state.themed);
     if (HRGN region = copyRegion(static_cast<HRGN>(state.windowRegion)))
         SetWindowRgn(dialog, region, FALSE);
+    // The new window's template items stand where the template put them.
+    if (!first) restoreTemplateItems();
     rebuildPreview();
     focusOk(dialog);
     for (int id : {VEL_ITEM_ZOOM_IN, VEL_ITEM_ZOOM_OUT})
         SendDlgItemMessageA(dialog, id, WM_SETFONT, WPARAM(GetStockObject(SYSTEM_FIXED_FONT)), FALSE);
     if (!first) rebuildControls();
     if (first) dispatchInit();
+    if (gDialog.sizeLimitsPending) {
+        const int* units = gDialog.pendingSizeLimits;
+        setDialogSizeLimits(units[0], units[1], units[2], units[3]);
+    }
     applyScriptValues();
     focusOk(dialog);
 
@@ -262,6 +278,9 @@ void recordScriptValues() {
 void closeDialog(HWND dialog, int command) {
     if (command == IDCANCEL && !gDialog.cancelActionRan)
         triggerEvent(kCancelControl, NotifyClick, 0);
+    // However the dialog ends (Enter reaches here without the OK button's
+    // handler), the update library it offered goes with it.
+    stopUpdateCheck();
     // Enter reaches OK without a click on control 255: record all the same.
     if (command == IDOK) recordScriptValues();
     if (gDialog.panning) {
@@ -307,6 +326,28 @@ void destroyDialog(HWND dialog) {
     gDialog.tooltip = nullptr;
     gDialog.window = nullptr;
     gContext.dialogWindow = nullptr;
+}
+
+void abandonDialog() {
+    stopUpdateCheck();
+    HWND dialog = gDialog.window;
+    if (!dialog || !IsWindow(dialog)) return;
+    // The modal loop that would have done both is gone with the call's frames.
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    DestroyWindow(dialog);
+    if (owner) EnableWindow(owner, TRUE);
+}
+
+void endDialogAfterFault(HWND dialog) {
+    stopUpdateCheck();
+    showFrameworkError();
+    if (gDialog.panning) {
+        ReleaseCapture();
+        gDialog.panning = false;
+    }
+    gDialog.window = nullptr;
+    gContext.dialogWindow = nullptr;
+    if (IsWindow(dialog)) EndDialog(dialog, -1);
 }
 
 }  // namespace vel

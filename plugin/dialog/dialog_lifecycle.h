@@ -13,6 +13,15 @@ BOOL openDialog(HWND dialog, LPARAM creationParameter);
 // OK (1) or Cancel (2) ends the dialog with that result.
 void closeDialog(HWND dialog, int command);
 
+// A call that a fault or a host's exception ends while the dialog is open:
+// the window (whose procedure is the module's) goes, its display buffer with
+// it, the owner is enabled again and the update library is shut down.
+void abandonDialog();
+
+// A fault the dialog's own guard caught in one of its messages: the user is
+// told once and the dialog ends as a failed run (-1), which leaves the image.
+void endDialogAfterFault(HWND dialog);
+
 // Releases the drawing resources when the window goes.
 void destroyDialog(HWND dialog);
 

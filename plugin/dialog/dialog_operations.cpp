@@ -26,11 +26,16 @@ void repaint() {
     if (gDialog.window) RedrawWindow(gDialog.window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-// Window size for a client size, by the dialog's styles.
+// Window size for a client size, by the dialog's styles (while it is closed,
+// those it had when it last closed; none before it ever opened).
 SIZE windowSizeFor(int clientWidth, int clientHeight) {
     RECT r{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrA(gDialog.window, GWL_STYLE)), FALSE,
-                       DWORD(GetWindowLongPtrA(gDialog.window, GWL_EXSTYLE)));
+    if (gDialog.window) {
+        AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrA(gDialog.window, GWL_STYLE)), FALSE,
+                           DWORD(GetWindowLongPtrA(gDialog.window, GWL_EXSTYLE)));
+    } else if (const DialogState* s = state(); s && s->windowStyle) {
+        AdjustWindowRectEx(&r, DWORD(s->windowStyle), FALSE, DWORD(s->windowExtendedStyle));
+    }
     return {r.right - r.left, r.bottom - r.top};
 }
 
@@ -82,7 +87,7 @@ int setDialogSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight
     DialogState* s = state();
     if (!s) return 0;
     auto toWindow = [](int width, int height, std::int32_t& outWidth, std::int32_t& outHeight) {
-        if (width <= 0 || height <= 0 || !gDialog.window) {
+        if (width <= 0 || height <= 0) {
             outWidth = width <= 0 ? 0 : width;
             outHeight = height <= 0 ? 0 : height;
             return;
@@ -94,6 +99,12 @@ int setDialogSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight
     };
     toWindow(minWidth, minHeight, s->minTrackWidth, s->minTrackHeight);
     toWindow(maxWidth, maxHeight, s->maxTrackWidth, s->maxTrackHeight);
+    // Closed, the conversion is an estimate; the next opening makes it exact.
+    gDialog.sizeLimitsPending = gDialog.window == nullptr;
+    if (gDialog.sizeLimitsPending) {
+        const int units[4] = {minWidth, minHeight, maxWidth, maxHeight};
+        std::memcpy(gDialog.pendingSizeLimits, units, sizeof units);
+    }
     return 1;
 }
 
@@ -247,7 +258,11 @@ int pumpMessages() {
             PostQuitMessage(int(message.wParam));
             return 0;
         }
-        if (message.message == WM_CLOSE && message.hwnd == d) return 0;
+        if (message.message == WM_CLOSE && message.hwnd == d) {
+            // The close is the user's: it ends the dialog, only the pumping stops.
+            DispatchMessageA(&message);
+            return 0;
+        }
         if (!d || !IsDialogMessageA(d, &message)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);

@@ -15,6 +15,7 @@
 #include "dialog_operations.h"
 #include "dialog_painting.h"
 #include "dialog_state.h"
+#include "fault_guard.h"
 #include "plugin_globals.h"
 #include "preview_pane.h"
 #include "resource_ids.h"
@@ -157,7 +158,9 @@ INT_PTR answer(HWND dialog, LRESULT result) {
 
 }  // namespace
 
-INT_PTR CALLBACK filterDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+INT_PTR routeMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) return openDialog(dialog, lParam);
     if (dialog != gDialog.window && message != WM_DESTROY) return FALSE;
     if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
@@ -252,6 +255,33 @@ INT_PTR CALLBACK filterDialogProcedure(HWND dialog, UINT message, WPARAM wParam,
         return FALSE;
     default: return FALSE;
     }
+}
+
+struct MessageCall {
+    HWND dialog;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    INT_PTR answer;
+};
+
+void routeGuarded(void* argument) {
+    MessageCall& call = *static_cast<MessageCall*>(argument);
+    call.answer = routeMessage(call.dialog, call.message, call.wParam, call.lParam);
+}
+
+}  // namespace
+
+// The system calls the procedure from its own dispatch, which may swallow a
+// fault there without a word (a paint's host callback that faults would
+// fault again at every paint): the module's own guard catches it first.
+INT_PTR CALLBACK filterDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    MessageCall call{dialog, message, wParam, lParam, FALSE};
+    if (runGuarded(routeGuarded, &call) != 0) {
+        endDialogAfterFault(dialog);
+        return TRUE;
+    }
+    return call.answer;
 }
 
 }  // namespace vel

@@ -32,6 +32,10 @@ struct DialogRuntime {
     bool writingEdit = false;   // the runtime itself is setting an edit box's text
     bool destroying = false;    // the dialog window is going: its records let go
     int editCommitDelay = 500;
+    // Size limits set while the dialog was closed, in dialog units: only an
+    // open dialog's font turns them into pixels exactly.
+    bool sizeLimitsPending = false;
+    int pendingSizeLimits[4] = {};
 };
 
 extern DialogRuntime gDialog;

@@ -61,6 +61,11 @@ bool previewPossible() { return gStuff() && gStuff()->advanceState && gStuff()->
 
 bool runFailed() { return runHasError() || !previewPossible(); }
 
+bool previewShown() {
+    const ControlSlot* preview = anySlot(kPreviewControl);
+    return preview && (preview->state & 1) != 0;
+}
+
 bool sameRect(const ps::Rect16& a, const ps::Rect16& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -291,13 +296,17 @@ void zoomButtonClicked(bool zoomIn) {
 }
 
 bool previewPointerDown(POINT client) {
-    if (!gDialog.window || !overPane(client)) return false;
+    if (!gDialog.window || !previewShown() || !overPane(client)) return false;
     SetCapture(gDialog.window);
     SetCursor(LoadCursor(nullptr, IDC_SIZEALL));
     gPane.dragPoint = client;
     gPane.moved = false;
     setDragging(true);
     firePreviewDrag(0);
+    // A picture that fits the pane has nothing to pan: the press is the
+    // handlers' to use.
+    if (!gPane.scrollable)
+        fireControlEvent(kPreviewControl, NotifyPreviewLeftDown, 0, WM_LBUTTONDOWN, 0, false, 0, false);
     invalidatePreview();
     return true;
 }
@@ -328,6 +337,10 @@ bool previewPointerUp(POINT client) {
         runPreview();
         gPane.moved = false;
     }
+    // Forced: the release may arrive while the press's handler still runs
+    // (a message box it opened), and the handler waits for it.
+    if (!gPane.scrollable && overPane(client))
+        fireControlEvent(kPreviewControl, NotifyPreviewLeftUp, 0, WM_LBUTTONUP, 0, false, 0, true);
     invalidatePreview();
     return true;
 }
@@ -359,11 +372,18 @@ bool previewSetsCursor(POINT client) {
 void paintPreview(HWND dialog) {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(dialog, &ps);
-    if (dc && !runFailed()) paint(dc, ps.rcPaint);
+    if (dc && !runFailed() && previewShown()) paint(dc, ps.rcPaint);
     EndPaint(dialog, &ps);
     const ControlSlot* preview = anySlot(kPreviewControl);
     if (preview && (preview->properties & PropertyDrawItem))
         fireControlEvent(kPreviewControl, NotifyDrawItem, 0, 43, 0, false, 0, false);
+}
+
+void previewVisibilityChanged() {
+    if (!gDialog.window) return;
+    RECT r = paneRect();
+    InflateRect(&r, 1, 1);
+    InvalidateRect(gDialog.window, &r, TRUE);
 }
 
 void releasePreview() {

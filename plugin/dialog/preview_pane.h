@@ -47,6 +47,10 @@ void previewCaptureLost();
 // WM_SETCURSOR: true when the pane set the cursor.
 bool previewSetsCursor(POINT client);
 
+// Control 251's state changed: the pane is drawn again, or left empty when
+// the state hides it (a hidden preview takes no clicks either).
+void previewVisibilityChanged();
+
 // WM_PAINT of the dialog: paints the preview (between BeginPaint and EndPaint).
 void paintPreview(HWND dialog);
 

@@ -1,6 +1,7 @@
 // One host call, start to end.
 #include "entry.h"
 
+#include "dialog_lifecycle.h"
 #include "error_boxes.h"
 #include "events.h"
 #include "fault_guard.h"
@@ -40,6 +41,7 @@ void dispatchSelector(ps::int16 selector) {
 // The effect's buffers, the request's scratch images and the run's
 // resources of a run that did not get to its own cleanup.
 void releaseInterruptedRun() {
+    abandonDialog();
     abandonEvents();
     abandonRequest();
     releaseRunResources();

@@ -64,10 +64,12 @@ ps::int16 SetupFilterRecordForProxy(std::int32_t* zoom, std::int32_t* scroll) {
     const std::int32_t fit = fitFactor(record.filterRect, gLive->previewRect);
     if (*zoom == kZoomFit) *zoom = fit;
     *zoom = clampZoomFactor(*zoom);
+    // Every run starts with no factor in the context, while the last factor
+    // outlives it: the comparison serves the whole-image request alone.
+    gContext.zoom = *zoom;
     if (*zoom != gLastZoom) {
         gZoomChanged = true;
         gLastZoom = *zoom;
-        gContext.zoom = *zoom;
     }
 
     const ProxyView view =

@@ -52,9 +52,8 @@ ps::OSErr readScriptParameters(ps::FilterRecord& record, const ParameterBlock& b
     ps::OSErr error = ps::noErr;
     if (params->descriptor) {
         const ps::ReadDescriptorProcs& procs = *params->readDescriptorProcs;
-        ps::DescriptorKeyID keyList[] = {ps::fourCC('c', 't', 'l', '0'),
-                                         ps::fourCC('c', 't', 'l', '1'),
-                                         ps::fourCC('c', 't', 'l', '2'), 0};
+        // No key is required: a host that checks the list finds none missing.
+        ps::DescriptorKeyID keyList[] = {0};
         ps::PIReadDescriptor token = procs.openReadDescriptorProc(params->descriptor, keyList);
         if (token) {
             ps::DescriptorKeyID key = 0;
@@ -74,6 +73,7 @@ ps::OSErr readScriptParameters(ps::FilterRecord& record, const ParameterBlock& b
             // A value that cannot be read ends the reading; what the host
             // hears of is the close, which knows how the descriptor fared.
             error = procs.closeReadDescriptorProc(token);
+            if (error == kErrMissingParameter) error = ps::noErr;
         }
         disposeDescriptor(record, params->descriptor);
         params->descriptor = nullptr;

@@ -26,7 +26,8 @@ int scriptIndexOf(ps::DescriptorKeyID key);
 // Reads the host's recorded values into `script`. `showDialog` starts as
 // `queryForParameters` and follows the host's play options; `readCount` is
 // the number of values taken. Returns the descriptor close result, which
-// the caller reports to the host.
+// the caller reports to the host; every key is optional, so a close that
+// only says some were absent is no error.
 ps::OSErr readScriptParameters(ps::FilterRecord& record, const ParameterBlock& block,
                                ScriptRecord& script, bool& showDialog, std::int32_t& readCount);
 
@@ -35,6 +36,8 @@ ps::OSErr readScriptParameters(ps::FilterRecord& record, const ParameterBlock& b
 // closing (the rest is not put once one failed).
 ps::OSErr writeScriptParameters(ps::FilterRecord& record, const ScriptRecord& script);
 
-constexpr ps::OSErr kErrNoWriteDescriptor = -1715;
+// errMissingParameter: a host's word for keys it was told of and did not meet.
+constexpr ps::OSErr kErrMissingParameter = -1715;
+constexpr ps::OSErr kErrNoWriteDescriptor = kErrMissingParameter;
 
 }  // namespace vel

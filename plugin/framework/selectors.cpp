@@ -102,6 +102,15 @@ void DoStart() {
     prepareRunResources(*record);
     std::memset(&gScript, 0, sizeof gScript);
 
+    // Without advanceState nothing of the image can be read or written: the
+    // host hears of a failed run rather than a success that changed nothing.
+    if (!record->advanceState) {
+        showErrorString(VEL_STRING_NO_ADVANCE_STATE);
+        setResult(1);
+        releaseRunResources();
+        return;
+    }
+
     bool showDialog = false;
     std::int32_t readCount = 0;
     const ps::OSErr scriptError = readScriptParameters(*record, *gParams, gScript, showDialog, readCount);
@@ -114,16 +123,10 @@ void DoStart() {
     gContext.scriptedCount = readCount;
 
     if (showDialog) {
-        bool hostCanPreview = true;
-        if (!record->displayPixels) {
-            showErrorString(VEL_STRING_NO_DISPLAY_PIXELS);
-            hostCanPreview = false;
-        } else if (!record->advanceState) {
-            showErrorString(VEL_STRING_NO_ADVANCE_STATE);
-            hostCanPreview = false;
-        }
+        // Such a host only loses the preview: Cancel still leaves the image.
+        if (!record->displayPixels) showErrorString(VEL_STRING_NO_DISPLAY_PIXELS);
         const int endCode = runFilterDialog(*gLive);
-        if (hostCanPreview && (endCode == IDCANCEL || endCode == -1)) setResult(1);
+        if (endCode == IDCANCEL || endCode == -1) setResult(1);
         if (resultSet()) {
             releaseRunResources();
             return;
@@ -139,14 +142,7 @@ void DoStart() {
 
     gContext.previewMode = 0;
     loadControlValues();
-    if (!resultSet()) {
-        if (record->advanceState) {
-            StartWithAdvanceState();
-        } else {
-            showErrorString(VEL_STRING_NO_ADVANCE_STATE);
-            DoInitialRect();
-        }
-    }
+    if (!resultSet()) StartWithAdvanceState();
     // A run that was cancelled or failed is tidied up as any other; what
     // ended it stays the result the host sees.
     const ps::int16 runResult = gLive->result;
@@ -171,10 +167,12 @@ void DoContinue() {
     }
 }
 
+// The pixels are written by now: a recording that fails loses the recording,
+// not the run, which a host would otherwise roll back.
 void DoFinish() {
     traceMessage("DoFinish:\n Nothing much to do!");
     const ps::OSErr scriptError = writeScriptParameters(*gStuff(), gScript);
-    if (scriptError != ps::noErr) setResult(scriptError);
+    if (scriptError != ps::noErr) traceMessage("DoFinish:\n the recording failed (%d)", int(scriptError));
     releaseRunResources();
 }
 

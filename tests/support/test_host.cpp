@@ -171,6 +171,7 @@ private:
 ps::int16 TestHost::call(ps::int16 selector, ps::int16 preset) {
     gHost = this;
     ps::int16 result = preset;
+    if (selector == ps::filterSelectorStart) beforeStart_ = image_;
     if (selector == ps::filterSelectorStart && acceptFilterDialog) {
         FilterDialogAcceptor acceptor;
         entry_(selector, &record_, &data_, &result);
@@ -305,6 +306,7 @@ void TestHost::clearDisplays() {
 // blue) on the device context given, so that screenshots show the preview.
 ps::OSErr TestHost::displayPixelsProc(const ps::PSPixelMap* map, const ps::VRect* source, ps::int32 row,
                                       ps::int32 column, void* context) {
+    if (gHost->onDisplay) gHost->onDisplay();
     const int width = source->right - source->left, height = source->bottom - source->top;
     if (width <= 0 || height <= 0) return ps::noErr;
     const auto* base = static_cast<const std::uint8_t*>(map->baseAddr);
@@ -313,9 +315,13 @@ ps::OSErr TestHost::displayPixelsProc(const ps::PSPixelMap* map, const ps::VRect
                std::ptrdiff_t(source->left - map->bounds.left + x) * map->colBytes;
     };
     Display shown{map->bounds, *source, map->imageMode, map->rowBytes, map->colBytes, row, column,
-                  map->version >= 1 && map->masks != nullptr, {}};
+                  map->version >= 1 && map->masks != nullptr, {}, 14695981039346656037ull};
+    const int shownPlanes = std::min<int>(3, map->colBytes);
     for (int x = 0; x < width; ++x)
-        for (int z = 0; z < std::min<int>(3, map->colBytes); ++z) shown.firstRow.push_back(pixel(x, 0)[z]);
+        for (int z = 0; z < shownPlanes; ++z) shown.firstRow.push_back(pixel(x, 0)[z]);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int z = 0; z < shownPlanes; ++z) shown.pixelHash = (shown.pixelHash ^ pixel(x, y)[z]) * 1099511628211ull;
     {
         std::lock_guard<std::mutex> lock(gDisplaysMutex);
         gHost->displays_.push_back(std::move(shown));

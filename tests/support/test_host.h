@@ -65,6 +65,16 @@ public:
     // The pattern a fresh image holds, and the image as it is now.
     static int imageSample(int x, int y, int z);
     int sampleAt(int x, int y, int z) const;
+    // The image's samples as they are now (1 or 2 bytes each by mode).
+    const std::vector<std::uint8_t>& image() const { return image_; }
+    // A host's undo: the image as it was before the last Start, from the
+    // host's own copy. The module, its data word and the parameters handle
+    // stay as they are, as in a host's session.
+    void undo() {
+        if (!beforeStart_.empty()) image_ = beforeStart_;
+    }
+    // Runs inside the host's displayPixels before it draws.
+    std::function<void()> onDisplay;
     // A selection: mask byte of (x, y), delivered when haveMask is set.
     std::vector<std::uint8_t>& mask() { return mask_; }
 
@@ -84,6 +94,7 @@ public:
         ps::int32 row, column;  // destination
         bool masked;
         std::vector<std::uint8_t> firstRow;  // the first row of the shown pixels
+        std::uint64_t pixelHash;             // of every shown pixel (first three planes)
     };
     std::vector<Display> displays() const;
     void clearDisplays();
@@ -135,7 +146,7 @@ private:
     FakeDescriptors descriptors_;
     // Samples of 1 or 2 bytes by mode, interleaved, rows without padding.
     // Input always comes from the unfiltered source, as hosts deliver it.
-    std::vector<std::uint8_t> image_, source_;
+    std::vector<std::uint8_t> image_, source_, beforeStart_;
     std::vector<std::uint8_t> mask_;
     int width_ = 0, height_ = 0, sampleBytes_ = 1;
     // What the last call delivered, padded at the end of every row so that

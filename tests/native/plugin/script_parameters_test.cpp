@@ -156,5 +156,18 @@ TEST_F(ScriptParameters, TheHostsErrorsAreReportedAndTheDescriptorStillClosed) {
     }
 }
 
+// Every key is optional: a host that answers the close with
+// errMissingParameter for keys it did not meet has still handed over the
+// values it had, and a replay must use them.
+TEST_F(ScriptParameters, CloseReportingAbsentKeysKeepsTheValuesRead) {
+    fake.closeReadError = kErrMissingParameter;
+    fake.play({{scriptKey("0000"), 60}, {scriptKey("0002"), 3}}, ps::plugInDialogDontDisplay);
+    std::int32_t count = 0;
+    EXPECT_FALSE(read(count));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(script.values[0], 60);
+    EXPECT_EQ(script.values[2], 3);
+}
+
 }  // namespace
 }  // namespace vel

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "fault_guard.h"
+#include "host_exceptions.h"
 #include "message_box_responder.h"
 #include "process_memory.h"
 #include "test_host.h"
@@ -24,37 +24,6 @@ namespace vel::test {
 namespace {
 
 constexpr const char* kFrameworkError = "Sorry, a framework error occured.";
-// What a host compiled with Microsoft's compiler raises for a C++ throw.
-constexpr std::uint32_t kForeignCxxException = 0xE06D7363;
-void* const kBadPointer = reinterpret_cast<void*>(16);
-volatile int* volatile gBadInt = static_cast<volatile int*>(kBadPointer);
-
-// The host's own handler around `body`, taking any exception code, as a
-// host's try/except or catch around its call of the module would.
-std::uint32_t hostCatches(const std::function<void()>& body) {
-    return runGuarded([](void* f) { (*static_cast<const std::function<void()>*>(f))(); },
-                      const_cast<std::function<void()>*>(&body), nullptr,
-                      [](std::uint32_t) { return true; });
-}
-
-void raiseForeignCxxException() {
-    RaiseException(kForeignCxxException, EXCEPTION_NONCONTINUABLE, 0, nullptr);
-}
-
-// What a host does with exceptions of its own, with or without a module.
-void hostHandlesItsOwnExceptions() {
-    // A fault the system's own handler takes back.
-    EXPECT_TRUE(IsBadReadPtr(kBadPointer, 4));
-    EXPECT_EQ(hostCatches([] { *gBadInt = 1; }), 0xC0000005u);
-    EXPECT_EQ(hostCatches(raiseForeignCxxException), kForeignCxxException);
-    bool caught = false;
-    try {
-        throw std::runtime_error("host");
-    } catch (const std::runtime_error&) {
-        caught = true;
-    }
-    EXPECT_TRUE(caught);
-}
 
 // A host that already ran Parameters and plays no dialog: Start runs at once.
 void prepareSilentRun(TestHost& host) {

@@ -109,16 +109,16 @@ TEST_F(PluginEntry, ParametersThenStartAsksForTheDialogAndARepeatedStartDoesNot)
     }
 }
 
-TEST_F(PluginEntry, MissingAdvanceStateIsReportedBeforeTheDialogAndAtTheFallback) {
+// Nothing can be filtered without advanceState: one box that says so, and a
+// failed run rather than a success that changed nothing.
+TEST_F(PluginEntry, MissingAdvanceStateIsReportedOnceAndTheRunFails) {
     host.record().advanceState = nullptr;
     EXPECT_EQ(host.call(ps::filterSelectorParameters), ps::noErr);
-    EXPECT_EQ(host.call(ps::filterSelectorStart), ps::noErr);
+    EXPECT_EQ(host.call(ps::filterSelectorStart), 1);
     const std::vector<SeenBox> seen = responder.seen();
-    ASSERT_EQ(seen.size(), 2u);
-    for (const SeenBox& box : seen) {
-        EXPECT_EQ(box.caption, "Brackenfold");
-        EXPECT_EQ(box.text, "");  // the string table has no text for it
-    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "Brackenfold");
+    EXPECT_EQ(seen[0].text, "This host program cannot run this filter: it does not let filters read and change the image.");
 }
 
 TEST_F(PluginEntry, RecordedValueIsPlayedWithoutTheDialogAndWrittenBackAtFinish) {

@@ -240,7 +240,7 @@ TEST_F(LoadedModule, StringTableHoldsTheMessagesAsWritten) {
         {16993, "This plug-in is incompatible with this version of the host program."},
         {16994, "the required suite \\'^0\\' is unavailable"},
         {16995, ""},
-        {16996, ""},
+        {16996, "This host program cannot run this filter: it does not let filters read and change the image."},
         {16997, "This plug-in requires Adobe Photoshop 2.5 or later functionality"},
         {16998, "This plug-in is incompatible with this version of the host program"},
         {16999, "This plug-in requires Adobe Photoshop 2.5.2 or later functionality"},

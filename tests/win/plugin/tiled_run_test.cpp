@@ -376,22 +376,13 @@ TEST_F(TiledRun, MissingOutputOrInputDataIsReportedCountedApartAndTheRequestSkip
     }
 }
 
-TEST_F(TiledRun, WithoutAdvanceStateTheHostWalksRowsAndPixelsStayAsTheyAre) {
+// A host without advanceState cannot hand the run any pixels: the run says
+// so once and fails, so the host does not take the untouched image for a
+// filtered one.
+TEST_F(TiledRun, WithoutAdvanceStateTheRunFailsAndPixelsStayAsTheyAre) {
     host.record().advanceState = nullptr;
-    EXPECT_EQ(run(), ps::noErr);
+    EXPECT_EQ(run(), 1);
     ASSERT_EQ(responder.seen().size(), 1u);  // the missing-service message
-    EXPECT_TRUE(sameRect(host.record().inRect, 0, 0, 1, 64));
-    int rows = 1;
-    while (host.record().inRect.bottom > host.record().inRect.top) {
-        EXPECT_EQ(host.call(ps::filterSelectorContinue), ps::noErr);
-        if (host.record().inRect.bottom > host.record().inRect.top) {
-            EXPECT_EQ(host.record().inRect.top, rows);
-            EXPECT_EQ(std::memcmp(&host.record().outRect, &host.record().inRect, sizeof(ps::Rect16)), 0);
-            ++rows;
-        }
-        ASSERT_LE(rows, 48);
-    }
-    EXPECT_EQ(rows, 48);
     EXPECT_TRUE(seen.empty());
     EXPECT_TRUE(untouched(10, 10, 1));
 }
