@@ -39,8 +39,6 @@ using vel::test::MessageBoxResponder;
 using vel::test::SeenBox;
 
 constexpr char kNotEnoughMemory[] = "There is not enough memory for this operation.";
-// The filter's first set-up says that its update library is missing.
-constexpr char kUpdateLibraryNotice[] = "WinSparkle Error";
 
 // A part of a test photo, `width` x `height`, tiled when larger.
 Bitmap32 photo(int width, int height) {
@@ -337,8 +335,7 @@ TEST_F(LowMemory, ALargePhotoFilteredFortyTimesStaysWithinMemory) {
         else
             command(cmLastFilter);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::vector<SeenBox> boxes = responder.seen();
-        std::erase_if(boxes, [](const SeenBox& b) { return b.caption == kUpdateLibraryNotice; });
+        const std::vector<SeenBox> boxes = responder.seen();
         const std::uint64_t now = fingerprint(child.ImgView().Bitmap());
         if (boxes.empty()) {
             ASSERT_NE(now, lastGood) << "the run changed nothing";

@@ -28,10 +28,9 @@ using vel::test::waitFor;
 // The style list of the effect's dialog (its control 2).
 constexpr int kStyleList = 2002;
 
-// The filter's first set-up says that the update library is missing (it is
-// not installed here); that notice is acknowledged, anything else refused.
-constexpr char kUpdateLibraryNotice[] = "WinSparkle Error";
-int updateLibraryNotice(const SeenBox& box) { return box.caption == kUpdateLibraryNotice ? IDOK : IDNO; }
+// No update library is installed here, and its absence is no reason for a
+// box: every box that comes is a question, and no keeps things as they were.
+int refuse(const SeenBox&) { return IDNO; }
 
 // Sent with a bound, so a program that stops answering fails the test instead of hanging it.
 void sendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -48,10 +47,10 @@ HWND openEffectDialog(const Stillroom& app) {
 }
 
 // Stillroom started on a photo with the effect's dialog open (null when
-// either failed), the update library's notice answered while it lives.
+// either failed), any question answered no while it lives.
 struct EffectDialogOpen {
     explicit EffectDialogOpen(const std::string& photo)
-        : app({pshost::widen(photo)}), notices(updateLibraryNotice, app.ProcessId()) {
+        : app({pshost::widen(photo)}), notices(refuse, app.ProcessId()) {
         if (app.Started()) dialog = openEffectDialog(app);
     }
     Stillroom app;
@@ -164,8 +163,7 @@ TEST_F(StillroomFilters, AskedToCloseDuringTheDialogTheEditorWaitsForTheRunToEnd
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(waitFor("the program to end", [&] { return !app.Running(); }));
     EXPECT_EQ(app.ExitCode(), 0u);
-    for (const SeenBox& box : open.notices.seen())
-        if (box.caption != kUpdateLibraryNotice) EXPECT_EQ(box.text, "Save changes to this photo?");
+    for (const SeenBox& box : open.notices.seen()) EXPECT_EQ(box.text, "Save changes to this photo?");
 }
 
 TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
@@ -178,7 +176,7 @@ TEST_F(StillroomFilters, EscDuringARunRestoresTheImageAndRecordsAState) {
     SaveImageFile(pshost::widen(path), large);
     Stillroom app({pshost::widen(path)});
     ASSERT_TRUE(app.Started());
-    auto notices = std::make_unique<MessageBoxResponder>(updateLibraryNotice, app.ProcessId());
+    auto notices = std::make_unique<MessageBoxResponder>(refuse, app.ProcessId());
     TBitmap32 before;
     ASSERT_TRUE(app.CopyActive(before));
 

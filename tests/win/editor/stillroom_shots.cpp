@@ -45,10 +45,6 @@ void holdThreads(DWORD process, bool hold) {
     CloseHandle(snapshot);
 }
 
-// The filter's first set-up tells that the update library is missing (it
-// is not installed here); that box is answered before the picture.
-constexpr char kUpdateLibraryBox[] = "WinSparkle Error";
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -81,10 +77,8 @@ int wmain(int argc, wchar_t** argv) {
             vel::test::announceReady(ready);
             status = 1;
         } else {
-            // Everything but the update library's notice is a question, and
-            // no keeps the document as it was.
-            MessageBoxResponder boxes(
-                [](const SeenBox& box) { return box.caption == kUpdateLibraryBox ? IDOK : IDNO; }, app.ProcessId());
+            // Every box is a question, and no keeps the document as it was.
+            MessageBoxResponder boxes([](const SeenBox&) { return IDNO; }, app.ProcessId());
             HWND dialog = nullptr;
             if (dialogShot || runningShot) {
                 app.Post(vel::test::FilterCommand("Velutine 2..."));
@@ -93,8 +87,6 @@ int wmain(int argc, wchar_t** argv) {
                     std::fprintf(stderr, "no filter dialog\n");
                     status = 1;
                 }
-                // the set-up's notice comes while the dialog opens
-                waitFor("the update library's notice", [&] { return !boxes.seen().empty(); });
                 Sleep(500);  // the preview's first drawing
             }
             bool held = false;
