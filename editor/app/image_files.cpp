@@ -34,6 +34,8 @@ void LoadImageFile(const std::wstring& path, pshost::Bitmap32& bitmap) {
         image = psrun::readImageFile(pshost::narrow(path), false, false, true);
     } catch (const std::bad_alloc&) {
         throw;  // not the file's fault: the caller says there is no memory
+    } catch (const psrun::ImageMemoryError&) {
+        throw std::bad_alloc();
     } catch (const std::exception&) {
         throw EImageFileError("\"" + pshost::narrow(fileName(path)) +
                               "\" could not be opened. It is not a PNG, JPEG, GIF, BMP or TIFF image, or it is damaged.");

@@ -6,6 +6,9 @@
 
 #include <windowsx.h>
 
+#include <cwchar>
+#include <iterator>
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"TToolPager";
@@ -95,17 +98,24 @@ void TToolPager::SetApplicationButtonVisible(bool visible) {
     InvalidateRect(window_, nullptr, TRUE);
 }
 
-void TToolPager::MirrorMenu(HMENU menu) {
-    std::set<UINT> disabled;
-    for (const Group& group : groups_)
-        for (const Button& b : group.buttons) {
+void TToolPager::MirrorMenu(HMENU menu) noexcept {
+    bool changed = false;
+    for (Group& group : groups_)
+        for (Button& b : group.buttons) {
             if (b.command == 0) continue;
             const UINT state = GetMenuState(menu, b.command, MF_BYCOMMAND);
-            if (state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED))) disabled.insert(b.command);
+            const bool greyed = state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) != 0;
+            changed = changed || greyed != b.greyed;
+            b.greyed = greyed;
         }
-    if (disabled == disabled_) return;
-    disabled_ = std::move(disabled);
-    InvalidateRect(window_, nullptr, FALSE);
+    if (changed) InvalidateRect(window_, nullptr, FALSE);
+}
+
+bool TToolPager::ButtonEnabled(UINT command) const {
+    for (const Group& group : groups_)
+        for (const Button& b : group.buttons)
+            if (b.command == command) return !b.greyed;
+    return true;
 }
 
 void TToolPager::layout() {
@@ -142,7 +152,13 @@ LRESULT CALLBACK TToolPager::WindowProc(HWND window, UINT message, WPARAM wParam
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         self->window_ = nullptr;
     }
-    return self->handle(message, wParam, lParam);
+    // Nothing thrown may cross the system's dispatch; a message that fails
+    // is left to the default handling.
+    try {
+        return self->handle(message, wParam, lParam);
+    } catch (...) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
 }
 
 LRESULT TToolPager::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -288,9 +304,10 @@ void TToolPager::paint(HDC dc) {
                            iconSize_, iconSize_, blend);
             RECT text{p.rect.left, p.rect.top + px(32 + 8), p.rect.right, p.rect.bottom};
             SetTextColor(dc, enabled ? RGB(30, 30, 30) : RGB(150, 156, 164));
-            std::wstring label = p.button->caption;
-            if (p.button->dropDown) label += L" \u25BE";
-            DrawTextW(dc, label.c_str(), -1, &text, DT_CENTER | DT_TOP | DT_WORDBREAK);
+            // a fixed buffer: painting must not need memory the program may lack
+            wchar_t label[64];
+            swprintf(label, std::size(label), p.button->dropDown ? L"%ls \u25BE" : L"%ls", p.button->caption);
+            DrawTextW(dc, label, -1, &text, DT_CENTER | DT_TOP | DT_WORDBREAK);
         }
         if (oldIcons) SelectObject(iconDc, oldIcons);
         DeleteDC(iconDc);

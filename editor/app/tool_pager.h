@@ -8,7 +8,6 @@
 
 #include <windows.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@ public:
         int icon;           // index into the toolbar picture strip
         UINT command;       // sent to the owner on a click, or 0
         HMENU dropDown;     // shown under the button instead, or null
+        bool greyed = false;  // as its menu item: drawn faint, clicks ignored
     };
     struct Group {
         const wchar_t* caption;
@@ -47,8 +47,10 @@ public:
     void SetApplicationButtonVisible(bool visible);
     // Gives each command button the enabled state its command has in `menu`
     // (searched with its submenus); a command the menu lacks stays enabled.
-    void MirrorMenu(HMENU menu);
-    bool ButtonEnabled(UINT command) const { return disabled_.count(command) == 0; }
+    // Allocates nothing and cannot throw: it runs right after a change has
+    // been recorded, when failing would report a done change as failed.
+    void MirrorMenu(HMENU menu) noexcept;
+    bool ButtonEnabled(UINT command) const;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -82,5 +84,4 @@ private:
     bool collapsed_ = false;
     bool applicationButton_ = true;
     int hot_ = -100;
-    std::set<UINT> disabled_;  // commands whose buttons are greyed and ignore clicks
 };

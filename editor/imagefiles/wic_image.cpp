@@ -189,8 +189,8 @@ pshost::PlanarImage allocateImage(UINT width, UINT height, int channels, int sam
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    throw ImageFileError("image " + path + " is " + std::to_string(width) + " x " + std::to_string(height) +
-                         ": there is not enough memory to read a picture this large");
+    throw ImageMemoryError("image " + path + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                           ": there is not enough memory to read a picture this large");
 }
 
 }  // namespace

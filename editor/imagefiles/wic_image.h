@@ -14,6 +14,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The file is sound but its picture does not fit in the memory at hand: a
+// program that reports memory failures its own way tells it apart.
+class ImageMemoryError : public ImageFileError {
+public:
+    using ImageFileError::ImageFileError;
+};
+
 // Reads the first frame into planes: gray (by luminance) or RGB, 8 bits or
 // 16 bits (0..32768), then the alpha plane as `transparency` says; turned
 // upright as the camera's orientation tag says. The image has an alpha plane
