@@ -37,6 +37,9 @@ struct PaneState {
     RunBlock displayBuffer;
     std::int64_t displayBytes = 0;
     int refreshes = 0;
+    // A new view asked for while a request ran: the host's buffers were
+    // still being read and written, so asking for new ones had to wait.
+    bool sourceDeferred = false;
 };
 
 PaneState gPane;
@@ -72,6 +75,13 @@ bool sameRect(const ps::Rect16& a, const ps::Rect16& b) {
 
 void setUpSource() {
     if (!previewPossible() || !gParams) return;
+    // The running request's key check delivers messages sent from other
+    // threads (a zoom chosen, the pane resized): a new request now would let
+    // the host free the data that request is still working on.
+    if (gRequest.nesting > 0) {
+        gPane.sourceDeferred = true;
+        return;
+    }
     readPaneRect();
     SetupFilterRecordForProxy(&gPane.zoomFactor, gPane.scroll);
     const ps::FilterRecord& record = *gStuff();
@@ -95,6 +105,14 @@ void runPreview() {
     if (runFailed()) return;
     ++gPane.refreshes;
     processRequest();
+    // The view asked for during the run is the one to show: its request
+    // comes now, and the host's fresh data is processed before it is drawn.
+    while (gPane.sourceDeferred && gDialog.window && gRequest.nesting == 0 && !runFailed()) {
+        gPane.sourceDeferred = false;
+        rebuildPreview();
+        ++gPane.refreshes;
+        processRequest();
+    }
 }
 
 void updateZoomControls() {
@@ -387,6 +405,7 @@ void previewVisibilityChanged() {
 }
 
 void releasePreview() {
+    gPane.sourceDeferred = false;
     releaseRunBlock(gPane.displayBuffer);
     gPane.displayBytes = 0;
 }

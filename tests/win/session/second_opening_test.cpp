@@ -99,13 +99,10 @@ protected:
         return waitForEnd();
     }
 
-    // After a zoom chosen in the dialog only the geometry and the zoom are
-    // compared: the run right after the choice and a later opening's run
-    // draw different pixels, a difference not yet explained.
-    void expectSameOpening(const Opening& later, const Opening& first, bool samePixels = true) {
+    void expectSameOpening(const Opening& later, const Opening& first) {
         EXPECT_EQ(later.shown, first.shown);
         EXPECT_TRUE(EqualRect(&later.pane, &first.pane));
-        if (samePixels) EXPECT_EQ(later.preview.pixelHash, first.preview.pixelHash) << "the preview's pixels";
+        EXPECT_EQ(later.preview.pixelHash, first.preview.pixelHash) << "the preview's pixels";
         EXPECT_EQ(later.preview.column, first.preview.column);
         EXPECT_EQ(later.preview.row, first.preview.row);
         EXPECT_EQ(later.factor, first.factor);
@@ -143,11 +140,12 @@ TEST_F(HostSession, OpeningAfterAnUndoLooksAndFiltersAsTheFirst) {
     EXPECT_EQ(host.image(), filtered);
 }
 
-// Disabled: the preview run right after a zoom chosen in the list faults now
-// and then (an access violation on a read, which the dialog's guard reports
-// and which ends the dialog); until that is mended this case cannot pass
-// reliably. Run it with --gtest_also_run_disabled_tests.
-TEST_F(HostSession, DISABLED_ZoomChosenBeforeACancelIsWhereTheNextOpeningStarts) {
+// The zoom is chosen from another thread while the opening's first preview
+// run may still be working: the run's key check delivers the sent message
+// inside that run, and the new view must wait for the run instead of asking
+// the host for new data under it (a read of freed memory, or the proxy
+// drawn unprocessed).
+TEST_F(HostSession, ZoomChosenBeforeACancelIsWhereTheNextOpeningStarts) {
     const Photo photo = coffeePhoto(10);
     host.loadImage(photo.width, photo.height, photo.rgb);
     ASSERT_TRUE(openAgain());
@@ -160,7 +158,7 @@ TEST_F(HostSession, DISABLED_ZoomChosenBeforeACancelIsWhereTheNextOpeningStarts)
     EXPECT_EQ(host.image(), photo.rgb);
 
     ASSERT_TRUE(openAgain());
-    expectSameOpening(look(), chosen, false);
+    expectSameOpening(look(), chosen);
     EXPECT_EQ(endWith(IDCANCEL), 1);
 }
 
